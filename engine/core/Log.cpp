@@ -1,0 +1,32 @@
+#include "engine/core/Log.hpp"
+
+#include <cstdio>
+#include <map>
+
+namespace engine::debuglog {
+namespace {
+std::map<SinkId, Sink>& sinks() {
+    static std::map<SinkId, Sink> s;
+    return s;
+}
+SinkId nextId = 1;
+bool echo = false;
+}  // namespace
+
+void write(std::string_view line) {
+    std::string s(line);
+    if (echo) std::fprintf(stderr, "%s\n", s.c_str());
+    auto copy = sinks();  // a sink may remove itself
+    for (auto& [id, fn] : copy) fn(s);
+}
+
+SinkId addSink(Sink sink) {
+    SinkId id = nextId++;
+    sinks()[id] = std::move(sink);
+    return id;
+}
+
+void removeSink(SinkId id) { sinks().erase(id); }
+void setEcho(bool on) { echo = on; }
+
+}  // namespace engine::debuglog

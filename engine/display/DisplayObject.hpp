@@ -1,0 +1,107 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.hpp"
+#include "engine/display/Geometry.hpp"
+
+namespace engine {
+
+class Container;
+class Stage;
+class RenderContext;
+
+// Animatable numeric properties (what tweens and timelines drive).
+enum class Prop { X, Y, ScaleX, ScaleY, Alpha, Rotation, PivotX, PivotY, Width, Height };
+
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    ~DisplayObject() override;
+
+    // Position, pivot, scale, rotation (radians about the pivot, positive = clockwise).
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double pivotX() const { return pivotX_; }
+    double pivotY() const { return pivotY_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    double rotation() const { return rotation_; }
+    double alpha() const { return alpha_; }
+    bool visible() const { return visible_; }
+    bool touchable() const { return touchable_; }
+    const std::string& name() const { return name_; }
+
+    void setX(double v) { x_ = v; }
+    void setY(double v) { y_ = v; }
+    void setPosition(double px, double py) { x_ = px; y_ = py; }
+    void setPivotX(double v) { pivotX_ = v; }
+    void setPivotY(double v) { pivotY_ = v; }
+    void setPivot(double px, double py) { pivotX_ = px; pivotY_ = py; }
+    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleY(double v) { scaleY_ = v; }
+    void setScale(double v) { scaleX_ = scaleY_ = v; }
+    void setRotation(double radians) { rotation_ = radians; }
+    void setAlpha(double v);  // clamped to [0, 1]
+    void setVisible(bool v) { visible_ = v; }
+    void setTouchable(bool v) { touchable_ = v; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    // Size of the bounds in the parent's space, as the object is now.
+    double width() const;
+    double height() const;
+    // Setting a size scales the object so that its bounds get that size.
+    void setWidth(double w);
+    void setHeight(double h);
+
+    double getProp(Prop p) const;
+    void setProp(Prop p, double v);
+
+    Container* parent() const { return parent_; }
+    // The stage this object is on, or null.
+    Stage* stage() const;
+    bool onStage() const { return stage() != nullptr; }
+    void removeFromParent();
+
+    // Own transform: pivot, scale, rotate, then translate.
+    Matrix localMatrix() const;
+    // Transform from this object's space to the space of `target` (null = the stage / root).
+    Matrix transformTo(const DisplayObject* target) const;
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+
+    // Bounds in the space of `target` (null = root), union of what is drawn, as it is now.
+    virtual Rect boundsIn(const DisplayObject* target) const;
+    Rect bounds() const;  // in the parent's space
+
+    // The topmost visible, touchable object under a point in this object's space, or null.
+    virtual DisplayObject* hitTest(Point local);
+
+    // Draws itself; containers draw their children.
+    virtual void render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) {}
+
+    // Dispatches to this object and, for bubbling events, up the parent chain.
+    void dispatchEvent(Event& e) override;
+
+    // Called by the touch system (Stage) on the object a touch resolved to.
+    virtual void handleTouch(Event& touch);
+
+    // Bounds of the untransformed content in its own space (empty for a plain object).
+    virtual Rect localBounds() const { return {}; }
+
+protected:
+    friend class Container;
+    friend class Stage;
+    virtual void setParent(Container* p) { parent_ = p; }
+
+private:
+    double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    double alpha_ = 1;
+    bool visible_ = true, touchable_ = true;
+    std::string name_;
+    Container* parent_ = nullptr;  // non-owning
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+}  // namespace engine

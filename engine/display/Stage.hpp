@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/display/Container.hpp"
+
+namespace engine {
+
+// The root of the display list. Owns touch tracking and the per-frame broadcast.
+class Stage : public Container {
+public:
+    Stage(double width = 320, double height = 480);
+
+    double stageWidth() const { return w_; }
+    double stageHeight() const { return h_; }
+    void setStageSize(double w, double h) { w_ = w; h_ = h; }
+
+    // A touch at stage coordinates. Began hit-tests and remembers the target; Moved and Ended go
+    // to that same target. Returns the object that took the touch (null if none).
+    DisplayObject* touch(TouchPhase phase, double x, double y);
+    // A tap = Began then Ended at one point.
+    DisplayObject* tap(double x, double y);
+
+    // "enterFrame" to every object on the stage that listens for it.
+    void broadcastEnterFrame();
+
+    // The topmost visible object with that display name (depth-first, top first), or null.
+    DisplayObject* findByName(const std::string& name);
+
+    void renderAll(RenderContext& ctx);
+
+private:
+    double w_, h_;
+    std::weak_ptr<DisplayObject> touchTarget_;
+};
+
+}  // namespace engine

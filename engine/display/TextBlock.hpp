@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "engine/display/DisplayObject.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/text/TextLayout.hpp"
+
+namespace engine {
+
+// A block of (usually right-to-left Arabic) text: embedded font, size, colour, wrap width,
+// leading, alignment. Laid out and rasterised once per change at the asset scale, then drawn
+// as one cached texture. Its height is that of the laid-out lines.
+class TextBlock : public DisplayObject {
+public:
+    explicit TextBlock(const std::string& utf8 = "", text::Style style = {});
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& s);
+    const text::Style& style() const { return style_; }
+    void setStyle(const text::Style& s);  // keeps the text
+    void setFontSize(double size);
+    void setColor(unsigned rgb);
+    void setWrapWidth(double w);
+    void setAlign(text::Align a);
+    void setLeading(double l);
+
+    // The scale the cached texture is made at (set once at start-up from the asset scale).
+    static void setDefaultScale(double s);
+    static double defaultScale();
+
+    double textWidth() const;   // of the layout
+    double textHeight() const;  // of the laid-out lines
+    const text::Layout& currentLayout() const;
+
+    Rect localBounds() const override;
+    DisplayObject* hitTest(Point local) override;
+    void render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) override;
+
+private:
+    void ensure() const;
+    std::string text_;
+    text::Style style_;
+    mutable bool dirty_ = true;
+    mutable text::Layout layout_;
+    mutable TexturePtr cache_;
+};
+
+}  // namespace engine
