@@ -16,8 +16,11 @@ bool echo = false;
 void write(std::string_view line) {
     std::string s(line);
     if (echo) std::fprintf(stderr, "%s\n", s.c_str());
-    auto copy = sinks();  // a sink may remove itself
-    for (auto& [id, fn] : copy) fn(s);
+    // Sinks may add or remove sinks while a line is written: walk a copy, and skip the ones
+    // removed meanwhile (their owners may be gone); new ones get the next line.
+    auto copy = sinks();
+    for (auto& [id, fn] : copy)
+        if (sinks().count(id)) fn(s);
 }
 
 SinkId addSink(Sink sink) {
