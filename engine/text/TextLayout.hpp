@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +20,20 @@ struct Style {
     double wrapWidth = 0;  // logical units; 0 = no wrapping (line feeds still break)
 };
 
+// One shaped glyph of a line, in visual order (left to right).
+struct Glyph {
+    unsigned index = 0;       // glyph id in the font
+    std::size_t cluster = 0;  // byte offset in Line::text of the first character it draws
+    double x = 0;             // origin, from the line's left edge, logical units
+    double y = 0;             // origin below the baseline (positive = down), logical units
+};
+
 struct Line {
     std::string text;   // UTF-8 of the line, trailing spaces removed
     double x = 0;       // left edge of the line inside the block, logical units
     double y = 0;       // top of the line
     double width = 0;   // shaped width
+    std::vector<Glyph> glyphs;
 };
 
 struct Layout {
@@ -31,6 +41,9 @@ struct Layout {
     double width = 0;       // the block's width: wrapWidth when wrapping, else the widest line
     double height = 0;      // height of the laid-out lines
     double lineHeight = 0;  // one line, without leading
+    double ascent = 0;      // baseline below the top of a line
+    double scale = 1;       // pixels per logical unit the glyphs were shaped at
+    std::string family;     // the family actually used (after resolveFamily)
 };
 
 // RGBA pixels (straight alpha), row-major, width * height * 4 bytes.
@@ -43,12 +56,24 @@ struct Bitmap {
 // Returns false (and logs) when the file cannot be read as a font.
 bool registerFont(const std::string& family, const std::string& path, bool bold = false);
 bool hasFont(const std::string& family);
-// Maps a requested family to a registered one ("Arial", "sans-serif", "" -> Liberation Sans).
+// Maps a requested family to a registered one ("Arial", "sans-serif", "_sans", "" -> Liberation
+// Sans). An unknown family also falls back to Liberation Sans, with one debug-log line per name.
 std::string resolveFamily(const std::string& family);
 
-Layout layout(const std::string& utf8, const Style& style);
+// The packaged fonts: fontDir/AraAlmBon.otf as "Ara Alm Bon" (regular and bold),
+// fontDir/LiberationSans-Regular.ttf and LiberationSans-Bold.ttf as "Liberation Sans".
+bool registerDefaultFonts(const std::string& fontDir);
+// The same families from the installed system fonts (tests and the baker).
+bool registerSystemFonts();
+
+// Lays out at `scale` pixels per logical unit: glyphs are shaped at size * scale pixels and every
+// position is given back in logical units, so a layout measures the same at every scale (within
+// a pixel).
+Layout layout(const std::string& utf8, const Style& style, double scale = 1);
 // Draws the layout at `scale` pixels per logical unit into a bitmap of
 // ceil(layout.width * scale) x ceil(layout.height * scale) pixels.
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut = nullptr);
+// Draws an existing layout (made by layout() with the same style at the same scale).
+Bitmap rasterize(const Layout& laidOut, const Style& style);
 
 }  // namespace engine::text

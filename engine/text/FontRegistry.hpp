@@ -1,0 +1,21 @@
+#pragma once
+// Internal to engine/text: the font registry and the FreeType faces behind it.
+#include <mutex>
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace engine::text::detail {
+
+// Every use of FreeType faces (which are not thread-safe) holds this.
+std::recursive_mutex& fontMutex();
+
+// The file registered for a family (already resolved) and weight; empty when none.
+std::string fontPath(const std::string& family, bool bold);
+
+// A face of that file set to `pixelSize` pixels per em, cached per (file, size). Null when the
+// file cannot be opened. The face lives until the program ends.
+FT_Face face(const std::string& path, double pixelSize);
+
+}  // namespace engine::text::detail

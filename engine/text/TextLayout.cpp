@@ -1,0 +1,296 @@
+#include "engine/text/TextLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <linebreak.h>
+#include <raqm.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/text/FontRegistry.hpp"
+
+namespace engine::text {
+namespace {
+
+constexpr double kFitSlack = 1e-6;  // logical units; a line exactly as wide as the wrap fits
+
+void initLinebreak() {
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+}
+
+// Glyphs of one run of text, in visual order, 26.6 pixel units.
+struct Shaped {
+    std::vector<raqm_glyph_t> glyphs;
+    long advance = 0;
+};
+
+bool shape(FT_Face face, const std::string& s, size_t begin, size_t end, Direction dir, Shaped& out) {
+    out.glyphs.clear();
+    out.advance = 0;
+    if (end <= begin) return true;
+    raqm_t* rq = raqm_create();
+    if (!rq) return false;
+    bool ok = raqm_set_text_utf8(rq, s.data() + begin, end - begin) &&
+              raqm_set_par_direction(rq, dir == Direction::RightToLeft ? RAQM_DIRECTION_RTL
+                                                                       : RAQM_DIRECTION_LTR) &&
+              (dir != Direction::RightToLeft || raqm_set_language(rq, "ar", 0, end - begin)) &&
+              raqm_set_freetype_face(rq, face) &&
+              // Outlines as drawn, unhinted, so a layout scales with the pixel size.
+              raqm_set_freetype_load_flags(rq, FT_LOAD_NO_HINTING) && raqm_layout(rq);
+    if (ok) {
+        size_t n = 0;
+        raqm_glyph_t* g = raqm_get_glyphs(rq, &n);
+        out.glyphs.assign(g, g + n);
+        for (const auto& gl : out.glyphs) out.advance += gl.x_advance;
+    }
+    raqm_destroy(rq);
+    return ok;
+}
+
+// Length of a line terminator or trailing space ending at `end`, or 0.
+size_t trailingBlankBytes(const std::string& s, size_t begin, size_t end) {
+    if (end <= begin) return 0;
+    unsigned char c = static_cast<unsigned char>(s[end - 1]);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
+    if (end - begin >= 2 && static_cast<unsigned char>(s[end - 2]) == 0xC2 && c == 0x85) return 2;
+    if (end - begin >= 3 && static_cast<unsigned char>(s[end - 3]) == 0xE2 &&
+        static_cast<unsigned char>(s[end - 2]) == 0x80 && (c == 0xA8 || c == 0xA9))
+        return 3;
+    return 0;
+}
+
+size_t trimEnd(const std::string& s, size_t begin, size_t end) {
+    while (size_t k = trailingBlankBytes(s, begin, end)) end -= k;
+    return end;
+}
+
+void logOnce(const std::string& line) {
+    static std::set<std::string> said;
+    if (said.insert(line).second) engine::log(line);
+}
+
+class Builder {
+public:
+    Builder(const std::string& s, const Style& st, double scale, FT_Face face, Layout& out)
+        : s_(s), st_(st), scale_(scale), face_(face), out_(out) {}
+
+    void run() {
+        initLinebreak();
+        const size_t n = s_.size();
+        brks_.assign(n, LINEBREAK_NOBREAK);
+        if (n) set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(s_.data()), n, "ar", brks_.data());
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (brks_[i] == LINEBREAK_MUSTBREAK) {
+                paragraph(start, trimTerminator(start, i + 1));
+                start = i + 1;
+            }
+        }
+        if (start < n) paragraph(start, n);
+    }
+
+private:
+    // Drops the line terminator (not spaces) at the end of a paragraph.
+    size_t trimTerminator(size_t begin, size_t end) const {
+        while (end > begin) {
+            size_t k = trailingBlankBytes(s_, begin, end);
+            unsigned char c = static_cast<unsigned char>(s_[end - 1]);
+            if (k == 0 || (k == 1 && (c == ' ' || c == '\t'))) break;
+            end -= k;
+        }
+        return end;
+    }
+
+    double toLogical(long v26) const { return static_cast<double>(v26) / 64.0 / scale_; }
+
+    void paragraph(size_t a, size_t e) {
+        const double wrap = st_.wrapWidth;
+        if (wrap <= 0 || a == e) {
+            emit(a, e);
+            return;
+        }
+        std::vector<size_t> cand;  // ends of the candidate lines: allowed breaks, then e
+        for (size_t p = a + 1; p < e; ++p)
+            if (brks_[p - 1] == LINEBREAK_ALLOWBREAK) cand.push_back(p);
+        cand.push_back(e);
+
+        // Widths of prefixes from the paragraph shaped once: each glyph counts for the byte its
+        // cluster starts at. Breaks fall between words, where Arabic joining stops anyway, so
+        // this estimate is what each line shaped on its own measures (checked below).
+        Shaped whole;
+        shape(face_, s_, a, e, st_.direction, whole);
+        std::vector<long> prefix(e - a + 1, 0);
+        for (const auto& g : whole.glyphs)
+            if (g.cluster < e - a) prefix[g.cluster + 1] += g.x_advance;
+        for (size_t i = 1; i < prefix.size(); ++i) prefix[i] += prefix[i - 1];
+
+        size_t start = a, ci = 0;
+        Shaped line;
+        while (start < e && ci < cand.size()) {
+            size_t k = ci;
+            for (size_t j = ci; j < cand.size(); ++j) {
+                size_t end = trimEnd(s_, start, cand[j]);
+                if (toLogical(prefix[end - a] - prefix[start - a]) <= wrap + kFitSlack) k = j;
+                else break;  // prefixes only grow
+            }
+            for (;;) {
+                shape(face_, s_, start, trimEnd(s_, start, cand[k]), st_.direction, line);
+                if (k == ci || toLogical(line.advance) <= wrap + kFitSlack) break;
+                --k;
+            }
+            emitShaped(start, trimEnd(s_, start, cand[k]), line);
+            start = cand[k];
+            ci = k + 1;
+        }
+    }
+
+    void emit(size_t begin, size_t end) {
+        end = trimEnd(s_, begin, end);
+        Shaped sh;
+        shape(face_, s_, begin, end, st_.direction, sh);
+        emitShaped(begin, end, sh);
+    }
+
+    void emitShaped(size_t begin, size_t end, const Shaped& sh) {
+        Line line;
+        line.text = s_.substr(begin, end - begin);
+        long pen = 0;
+        line.glyphs.reserve(sh.glyphs.size());
+        for (const auto& g : sh.glyphs) {
+            line.glyphs.push_back({g.index, g.cluster, toLogical(pen + g.x_offset), -toLogical(g.y_offset)});
+            pen += g.x_advance;
+        }
+        line.width = toLogical(pen);
+        out_.lines.push_back(std::move(line));
+    }
+
+    const std::string& s_;
+    const Style& st_;
+    double scale_;
+    FT_Face face_;
+    Layout& out_;
+    std::vector<char> brks_;
+};
+
+}  // namespace
+
+Layout layout(const std::string& utf8, const Style& style, double scale) {
+    std::lock_guard lock(detail::fontMutex());
+    Layout out;
+    out.scale = scale;
+    out.family = resolveFamily(style.family);
+    if (!(scale > 0) || !(style.size > 0)) return out;
+    FT_Face face = detail::face(detail::fontPath(out.family, style.bold), style.size * scale);
+    if (!face) {
+        logOnce("text: no usable font for \"" + out.family + "\"");
+        return out;
+    }
+
+    // Line height from the font's own ascender and descender: some fonts store a positive
+    // descender, which makes FreeType's size->metrics.height far too small.
+    const double em = style.size / face->units_per_EM;
+    double gap = 0;
+    if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
+        gap = std::max<double>(0, hhea->Line_Gap);
+    out.ascent = std::abs(static_cast<double>(face->ascender)) * em;
+    out.lineHeight = (std::abs(static_cast<double>(face->ascender)) +
+                      std::abs(static_cast<double>(face->descender)) + gap) * em;
+
+    Builder(utf8, style, scale, face, out).run();
+
+    double widest = 0;
+    for (const auto& l : out.lines) widest = std::max(widest, l.width);
+    out.width = style.wrapWidth > 0 ? style.wrapWidth : widest;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        Line& l = out.lines[i];
+        switch (style.align) {
+            case Align::Right: l.x = out.width - l.width; break;
+            case Align::Center: l.x = (out.width - l.width) / 2; break;
+            case Align::Left: l.x = 0; break;
+        }
+        l.y = static_cast<double>(i) * (out.lineHeight + style.leading);
+    }
+    const size_t n = out.lines.size();
+    out.height = n ? n * out.lineHeight + (n - 1) * style.leading : 0;
+    return out;
+}
+
+Bitmap rasterize(const Layout& lay, const Style& style) {
+    std::lock_guard lock(detail::fontMutex());
+    Bitmap bmp;
+    const double scale = lay.scale;
+    if (lay.lines.empty() || !(scale > 0)) return bmp;
+    bmp.width = std::max(0, static_cast<int>(std::ceil(lay.width * scale - kFitSlack)));
+    bmp.height = std::max(0, static_cast<int>(std::ceil(lay.height * scale - kFitSlack)));
+    if (bmp.width == 0 || bmp.height == 0) {
+        bmp.width = bmp.height = 0;
+        return bmp;
+    }
+    FT_Face face = detail::face(detail::fontPath(lay.family, style.bold), style.size * scale);
+    if (!face) return {};
+
+    std::vector<std::uint8_t> cov(static_cast<size_t>(bmp.width) * bmp.height, 0);
+    for (const auto& line : lay.lines) {
+        const double baseline = (line.y + lay.ascent) * scale;
+        for (const auto& g : line.glyphs) {
+            const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
+            const double ix = std::floor(ox), iy = std::floor(oy);
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+            FT_GlyphSlot slot = face->glyph;
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                // Place the outline at its exact sub-pixel origin (FreeType's y axis points up).
+                FT_Outline_Translate(&slot->outline, std::lround((ox - ix) * 64),
+                                     -std::lround((oy - iy) * 64));
+            }
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+            const FT_Bitmap& gb = slot->bitmap;
+            if (gb.pixel_mode != FT_PIXEL_MODE_GRAY || gb.rows == 0 || gb.width == 0) continue;
+            const int left = static_cast<int>(ix) + slot->bitmap_left;
+            const int top = static_cast<int>(iy) - slot->bitmap_top;
+            const unsigned char* firstRow =
+                gb.pitch >= 0 ? gb.buffer : gb.buffer + static_cast<ptrdiff_t>(gb.rows - 1) * -gb.pitch;
+            for (unsigned r = 0; r < gb.rows; ++r) {
+                const int y = top + static_cast<int>(r);
+                if (y < 0 || y >= bmp.height) continue;
+                const unsigned char* src = firstRow + static_cast<ptrdiff_t>(r) * gb.pitch;
+                std::uint8_t* dst = &cov[static_cast<size_t>(y) * bmp.width];
+                const int c0 = std::max(0, -left);
+                const int c1 = std::min<int>(static_cast<int>(gb.width), bmp.width - left);
+                for (int c = c0; c < c1; ++c) {
+                    // Coverage "over": overlapping joins do not leave light seams or dark spots.
+                    unsigned a = dst[left + c], b = src[c];
+                    dst[left + c] = static_cast<std::uint8_t>(a + b - (a * b + 127) / 255);
+                }
+            }
+        }
+    }
+
+    const std::uint8_t r = (style.color >> 16) & 0xFF, gg = (style.color >> 8) & 0xFF,
+                       b = style.color & 0xFF;
+    bmp.rgba.resize(cov.size() * 4);
+    for (size_t i = 0; i < cov.size(); ++i) {
+        // Straight alpha; the colour everywhere keeps filtered edges from darkening.
+        bmp.rgba[i * 4 + 0] = r;
+        bmp.rgba[i * 4 + 1] = gg;
+        bmp.rgba[i * 4 + 2] = b;
+        bmp.rgba[i * 4 + 3] = cov[i];
+    }
+    return bmp;
+}
+
+Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut) {
+    std::lock_guard lock(detail::fontMutex());
+    Layout lay = layout(utf8, style, scale);
+    Bitmap bmp = rasterize(lay, style);
+    if (layoutOut) *layoutOut = std::move(lay);
+    return bmp;
+}
+
+}  // namespace engine::text
