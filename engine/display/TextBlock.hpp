@@ -12,7 +12,10 @@ namespace engine {
 // as one cached texture. Its height is that of the laid-out lines.
 class TextBlock : public DisplayObject {
 public:
-    explicit TextBlock(const std::string& utf8 = "", text::Style style = {});
+    explicit TextBlock(const std::string& utf8 = "", text::Style style = defaultStyle());
+
+    // Family "Ara Alm Bon", right to left, right-aligned; the other fields as text::Style has them.
+    static text::Style defaultStyle();
 
     const std::string& text() const { return text_; }
     void setText(const std::string& s);
@@ -32,6 +35,13 @@ public:
     double textHeight() const;  // of the laid-out lines
     const text::Layout& currentLayout() const;
 
+    // Rasterisations so far (a test hook: a change costs one, a frame without change none).
+    int rebuilds() const { return rebuilds_; }
+    const TexturePtr& cachedTexture() const { return cache_; }
+
+    // A texture of a text bitmap (drawn at `scale` pixels per logical unit); null when empty.
+    static TexturePtr textureFromBitmap(const text::Bitmap& bitmap, double scale);
+
     Rect localBounds() const override;
     DisplayObject* hitTest(Point local) override;
     void render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) override;
@@ -43,6 +53,8 @@ private:
     mutable bool dirty_ = true;
     mutable text::Layout layout_;
     mutable TexturePtr cache_;
+    mutable double builtScale_ = 0;
+    mutable int rebuilds_ = 0;
 };
 
 }  // namespace engine

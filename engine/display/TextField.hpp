@@ -37,6 +37,9 @@ public:
     double textWidth();
     double textHeight();
 
+    // Rasterisations so far (a test hook: a change costs one, a frame without change none).
+    int rebuilds() const { return rebuilds_; }
+
     Rect localBounds() const override { return {0, 0, w_, h_}; }
     DisplayObject* hitTest(Point local) override;
     void render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) override;
@@ -55,6 +58,7 @@ private:
     double builtScale_ = 0;
     TexturePtr cache_;
     double textW_ = 0, textH_ = 0;
+    int rebuilds_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,326 @@
+// The display's text objects: the system-font TextField and the right-to-left TextBlock, drawn
+// through a RenderContext on SDL's software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/RenderContext.hpp"
+#include "engine/display/TextBlock.hpp"
+#include "engine/display/TextField.hpp"
+#include "engine/text/TextLayout.hpp"
+
+using namespace engine;
+
+namespace {
+
+const std::string kTurtle = "هَلْ تَعِيشُ السُّلَحْفَاةُ فِي الصَّحْرَاءِ؟";
+const std::string kYear = "أُنْشِئَتِ الْمَحْمِيَّةُ عَامَ 1993 لِحِمَايَةِ الْحَيَوَانَاتِ";
+
+struct Ink {
+    // In logical units; empty when nothing was drawn.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int pixels = 0;
+    unsigned rgb = 0;  // colour of the most covered pixel
+};
+
+// A software renderer on an RGBA surface of W x H logical units at `scale` pixels per unit.
+class Canvas {
+public:
+    Canvas(int w, int h, double scale) : scale_(scale) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(w * scale), int(h * scale), 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    ~Canvas() {
+        TextureSheet::releaseRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return surface_ && renderer_; }
+
+    // One frame: clear, draw `obj` where it is, flush. Returns the quads drawn.
+    int frame(DisplayObject& obj) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        RenderContext ctx(renderer_, scale_, scale_, scale_);
+        obj.render(ctx, obj.localMatrix(), 1.0);
+        ctx.flush();
+        SDL_RenderFlush(renderer_);
+        return ctx.quads();
+    }
+
+    Ink ink() const {
+        Ink out;
+        int x0 = surface_->w, y0 = surface_->h, x1 = -1, y1 = -1, best = 0;
+        for (int y = 0; y < surface_->h; ++y) {
+            auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+            for (int x = 0; x < surface_->w; ++x) {
+                const Uint8* p = row + x * 4;
+                if (p[3] < 32) continue;
+                ++out.pixels;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                if (p[3] > best) {
+                    best = p[3];
+                    out.rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+                }
+            }
+        }
+        if (out.pixels) {
+            out.left = x0 / scale_, out.top = y0 / scale_;
+            out.right = (x1 + 1) / scale_, out.bottom = (y1 + 1) / scale_;
+        }
+        return out;
+    }
+
+private:
+    double scale_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+class TextObjects : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(text::registerSystemFonts()); }
+    void TearDown() override { TextBlock::setDefaultScale(1); }
+};
+
+struct BoxCase {
+    const char* name;
+    HAlign h;
+    VAlign v;
+    double scale;
+};
+
+class TextFieldBox : public TextObjects, public ::testing::WithParamInterface<BoxCase> {};
+
+// The digits' ink sits where the alignment puts the laid-out text inside the box.
+TEST_P(TextFieldBox, TextSitsInItsBoxAsAligned) {
+    const BoxCase& c = GetParam();
+    const double bx = 10, by = 20, bw = 120, bh = 50, size = 20;
+    Canvas canvas(160, 90, c.scale);
+    ASSERT_TRUE(canvas.ok()) << SDL_GetError();
+    TextField f(bw, bh, "808", "Arial", size, 0xFFFFFF, true);
+    f.setPosition(bx, by);
+    f.setHAlign(c.h);
+    f.setVAlign(c.v);
+    canvas.frame(f);
+    Ink ink = canvas.ink();
+    ASSERT_GT(ink.pixels, 0);
+    const double cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+    switch (c.h) {
+        case HAlign::Center: EXPECT_NEAR(cx, bx + bw / 2, 1.5); break;
+        case HAlign::Left: EXPECT_NEAR(ink.left, bx + 1, 1.5); break;
+        case HAlign::Right: EXPECT_NEAR(ink.right, bx + bw - 1, 1.5); break;
+    }
+    switch (c.v) {
+        // Digits stand on the baseline, under the accent space of the line.
+        case VAlign::Center: EXPECT_NEAR(cy, by + bh / 2, 2.0); break;
+        case VAlign::Top: EXPECT_NEAR(ink.top, by + 0.19 * size, 1.5); break;
+        case VAlign::Bottom: EXPECT_NEAR(ink.bottom, by + bh - 0.245 * size, 1.5); break;
+    }
+    EXPECT_DOUBLE_EQ(f.textHeight(), size * (1854 + 434 + 67) / 2048.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aligns, TextFieldBox,
+    ::testing::Values(BoxCase{"defaultCentre1x", HAlign::Center, VAlign::Center, 1},
+                      BoxCase{"defaultCentre2x", HAlign::Center, VAlign::Center, 2},
+                      BoxCase{"leftTop", HAlign::Left, VAlign::Top, 2},
+                      BoxCase{"rightBottom", HAlign::Right, VAlign::Bottom, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextObjects, TextFieldIsCentredByDefaultAndReadsBackItsText) {
+    TextField f(60, 50, "0", "Arial", 8, 0xFFFFFF, true);
+    Canvas canvas(100, 80, 1);
+    f.setPosition(25, -10 + 20);
+    canvas.frame(f);
+    Ink ink = canvas.ink();
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_NEAR((ink.left + ink.right) / 2, 25 + 30, 1.0);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2, 10 + 25, 1.5);
+    f.setText("12300");
+    EXPECT_EQ(f.text(), "12300");
+    EXPECT_EQ(std::stoi(f.text()), 12300);
+}
+
+TEST_F(TextObjects, TextFieldHitTestIsItsBox) {
+    TextField f(60, 50, "7");
+    EXPECT_EQ(f.hitTest({1, 1}), &f);  // far from the glyph, still inside the box
+    EXPECT_EQ(f.hitTest({59, 49}), &f);
+    EXPECT_EQ(f.hitTest({60, 10}), nullptr);
+    EXPECT_EQ(f.hitTest({-0.1, 10}), nullptr);
+    f.setTouchable(false);
+    EXPECT_EQ(f.hitTest({30, 25}), nullptr);
+}
+
+TEST_F(TextObjects, TextFieldRasterisesOncePerChangeAndPerScale) {
+    TextField f(100, 40, "600", "Arial", 12, 0x000000);
+    Canvas one(120, 60, 1), two(120, 60, 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(one.frame(f), 1);
+    EXPECT_EQ(f.rebuilds(), 1);
+
+    f.setText("600");  // unchanged
+    f.setHAlign(HAlign::Left);
+    f.setVAlign(VAlign::Top);
+    f.setBoxSize(110, 50);
+    one.frame(f);
+    EXPECT_EQ(f.rebuilds(), 1) << "moving the text costs no rasterisation";
+
+    f.setText("601");
+    f.setFontSize(14);
+    f.setBold(true);
+    for (int i = 0; i < 3; ++i) one.frame(f);
+    EXPECT_EQ(f.rebuilds(), 2);
+
+    two.frame(f);
+    two.frame(f);
+    EXPECT_EQ(f.rebuilds(), 3) << "a new asset scale rasterises again, once";
+}
+
+TEST_F(TextObjects, TextFieldColourIsAppliedWithoutRasterising) {
+    TextField f(100, 40, "88", "Arial", 20, 0xFF0000);
+    Canvas canvas(120, 60, 1);
+    canvas.frame(f);
+    EXPECT_EQ(canvas.ink().rgb, 0xFF0000u);
+    f.setColor(0x00FF00);
+    canvas.frame(f);
+    EXPECT_EQ(canvas.ink().rgb, 0x00FF00u);
+    EXPECT_EQ(f.rebuilds(), 1);
+}
+
+TEST_F(TextObjects, EmptyTextFieldDrawsNothing) {
+    TextField f(100, 40);
+    Canvas canvas(120, 60, 1);
+    EXPECT_EQ(canvas.frame(f), 0);
+    EXPECT_EQ(canvas.ink().pixels, 0);
+    EXPECT_DOUBLE_EQ(f.textWidth(), 0);
+}
+
+TEST_F(TextObjects, TextBlockDefaultsToTheArabicFontRightToLeft) {
+    TextBlock b(kTurtle);
+    EXPECT_EQ(b.style().family, "Ara Alm Bon");
+    EXPECT_EQ(b.style().align, text::Align::Right);
+    EXPECT_EQ(b.style().direction, text::Direction::RightToLeft);
+    EXPECT_EQ(b.currentLayout().family, "Ara Alm Bon");
+}
+
+// Right alignment puts the ink's right edge on the block's x plus its wrap width.
+TEST_F(TextObjects, TextBlockRightEdgeLiesAtXPlusWrapWidth) {
+    for (double scale : {1.0, 2.0}) {
+        TextBlock::setDefaultScale(scale);
+        TextBlock b(kYear + " " + kTurtle);
+        b.setFontSize(16);
+        b.setWrapWidth(200);
+        b.setLeading(-1);
+        b.setPosition(20, 10);
+        Canvas canvas(260, 200, scale);
+        canvas.frame(b);
+        Ink ink = canvas.ink();
+        ASSERT_GT(ink.pixels, 0);
+        EXPECT_GE(b.currentLayout().lines.size(), 3u);
+        EXPECT_NEAR(ink.right, 20 + 200, 1.5) << "scale " << scale;
+        EXPECT_GT(ink.left, 20 - 0.5);
+        EXPECT_LT(ink.bottom, 10 + b.textHeight() + 1);
+        Rect r = b.localBounds();
+        EXPECT_DOUBLE_EQ(r.width, 200);
+        EXPECT_DOUBLE_EQ(r.height, b.textHeight());
+        EXPECT_DOUBLE_EQ(b.textHeight(), b.currentLayout().height);
+    }
+}
+
+TEST_F(TextObjects, TextBlockCentredLinesShareTheWrapCentre) {
+    TextBlock b(kTurtle);
+    b.setFontSize(16);
+    b.setWrapWidth(300);
+    b.setAlign(text::Align::Center);
+    Canvas canvas(300, 60, 2);
+    canvas.frame(b);
+    Ink ink = canvas.ink();
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_NEAR((ink.left + ink.right) / 2, 150, 1.5);
+}
+
+TEST_F(TextObjects, TextBlockWithoutWrapIsAsWideAsItsText) {
+    TextBlock b("قصير");
+    b.setFontSize(16);
+    Rect r = b.localBounds();
+    EXPECT_GT(r.width, 10);
+    EXPECT_LT(r.width, 100);
+    EXPECT_DOUBLE_EQ(r.width, b.textWidth());
+    EXPECT_EQ(b.hitTest({r.width / 2, r.height / 2}), &b);
+    EXPECT_EQ(b.hitTest({r.width + 1, r.height / 2}), nullptr);
+}
+
+TEST_F(TextObjects, TextBlockRasterisesOnlyOncePerChange) {
+    TextBlock b(kTurtle);
+    b.setFontSize(16);
+    b.setWrapWidth(240);
+    Canvas canvas(260, 120, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(canvas.frame(b), 1) << "one quad a frame";
+    EXPECT_EQ(b.rebuilds(), 1);
+    const Texture* first = b.cachedTexture().get();
+    ASSERT_NE(first, nullptr);
+    canvas.frame(b);
+    EXPECT_EQ(b.cachedTexture().get(), first);
+
+    // Several changes between two frames cost one rasterisation.
+    b.setFontSize(17);
+    b.setWrapWidth(200);
+    b.setAlign(text::Align::Center);
+    b.setLeading(-1);
+    for (int i = 0; i < 3; ++i) canvas.frame(b);
+    EXPECT_EQ(b.rebuilds(), 2);
+
+    // Setting what is already there changes nothing.
+    b.setText(kTurtle);
+    b.setFontSize(17);
+    b.setStyle(b.style());
+    canvas.frame(b);
+    EXPECT_EQ(b.rebuilds(), 2);
+
+    // Colour is a tint of the cached texture.
+    b.setColor(0x0000FF);
+    canvas.frame(b);
+    EXPECT_EQ(b.rebuilds(), 2);
+    EXPECT_EQ(canvas.ink().rgb, 0x0000FFu);
+
+    b.setText(kYear);
+    canvas.frame(b);
+    canvas.frame(b);
+    EXPECT_EQ(b.rebuilds(), 3);
+}
+
+TEST_F(TextObjects, TextBlockSetStyleKeepsTheText) {
+    TextBlock b(kTurtle);
+    text::Style st = TextBlock::defaultStyle();
+    st.size = 16;
+    st.wrapWidth = 120;
+    st.leading = -1;
+    double before = b.textHeight();
+    b.setStyle(st);
+    EXPECT_EQ(b.text(), kTurtle);
+    EXPECT_GE(b.currentLayout().lines.size(), 2u);
+    EXPECT_NE(b.textHeight(), before);
+    EXPECT_DOUBLE_EQ(b.style().leading, -1);
+}
+
+TEST_F(TextObjects, TextBlockTextureIsMadeAtTheDefaultScale) {
+    TextBlock::setDefaultScale(2);
+    TextBlock b(kTurtle);
+    b.setFontSize(16);
+    const auto& tex = b.cachedTexture();
+    EXPECT_EQ(tex, nullptr);  // nothing made before it is needed
+    double w = b.textWidth();
+    ASSERT_NE(b.cachedTexture(), nullptr);
+    EXPECT_DOUBLE_EQ(b.cachedTexture()->scale, 2);
+    EXPECT_EQ(b.cachedTexture()->sheet->pixelWidth(), int(std::ceil(w * 2 - 1e-6)));
+    EXPECT_NEAR(b.cachedTexture()->width(), w, 0.5);
+    EXPECT_NEAR(b.cachedTexture()->height(), b.textHeight(), 0.5);
+}
+
+}  // namespace
