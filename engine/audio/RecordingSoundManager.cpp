@@ -1,0 +1,35 @@
+#include "engine/audio/RecordingSoundManager.hpp"
+
+namespace engine {
+
+void RecordingSoundManager::onPlay(const Sound& s, double) {
+    ++playCounts_[s.id];
+    if (s.isMusic()) {
+        // Only loops sound on here, and one music at a time, as on the mixer.
+        playing_.clear();
+        playing_.insert(s.id);
+    }
+}
+
+std::vector<std::string> RecordingSoundManager::plays() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_)
+        if (e.kind == SoundEvent::Kind::Play) out.push_back(e.id);
+    return out;
+}
+
+int RecordingSoundManager::playCount(const std::string& id) const {
+    auto it = playCounts_.find(id);
+    return it == playCounts_.end() ? 0 : it->second;
+}
+
+bool RecordingSoundManager::isPlaying(const std::string& id) const {
+    return playing_.count(id) != 0;
+}
+
+void RecordingSoundManager::clearEvents() {
+    events_.clear();
+    playCounts_.clear();
+}
+
+}  // namespace engine

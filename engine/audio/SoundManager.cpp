@@ -1,0 +1,137 @@
+#include "engine/audio/SoundManager.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+namespace {
+double clampVolume(double v) {
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+std::string shortest(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string describe(const SoundEvent& e) {
+    switch (e.kind) {
+        case SoundEvent::Kind::Play: return "sound " + e.id;
+        case SoundEvent::Kind::Stop: return "stop " + e.id;
+        case SoundEvent::Kind::Volume: return "volume " + e.id + " " + shortest(e.value);
+        case SoundEvent::Kind::Mute: return "mute " + e.group + (e.value != 0 ? " on" : " off");
+    }
+    return {};
+}
+
+void SoundManager::registerSound(const std::string& id, std::shared_ptr<SoundAsset> asset,
+                                 double volume, const std::string& group, int loops) {
+    auto it = sounds_.find(id);
+    if (it != sounds_.end()) {
+        onUnregistered(it->second);
+        sounds_.erase(it);
+    } else {
+        order_.push_back(id);
+    }
+    Sound s{id, std::move(asset), clampVolume(volume), group, loops < 0 ? -1 : loops};
+    auto& stored = sounds_.emplace(id, std::move(s)).first->second;
+    onRegistered(stored);
+}
+
+bool SoundManager::isRegistered(const std::string& id) const { return sounds_.count(id) != 0; }
+
+const SoundManager::Sound* SoundManager::find(const std::string& id) const {
+    auto it = sounds_.find(id);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
+
+const SoundManager::Sound* SoundManager::findOrLog(const std::string& id, const char* what) const {
+    const Sound* s = find(id);
+    if (!s) log("sound: unknown id \"" + id + "\" (" + what + ")");
+    return s;
+}
+
+double SoundManager::effectiveOf(const Sound& s) const {
+    return muted_.count(s.group) ? 0.0 : s.volume;
+}
+
+void SoundManager::notify(const SoundEvent& e) {
+    onEvent(e);
+    if (observer_) {
+        auto copy = observer_;  // the observer may replace itself
+        copy(e);
+    }
+}
+
+void SoundManager::play(const std::string& id) {
+    const Sound* s = findOrLog(id, "play");
+    if (!s) return;
+    double eff = effectiveOf(*s);
+    onPlay(*s, eff);
+    notify({SoundEvent::Kind::Play, s->id, s->group, eff});
+}
+
+void SoundManager::stop(const std::string& id) {
+    const Sound* s = findOrLog(id, "stop");
+    if (!s) return;
+    onStop(*s);
+    notify({SoundEvent::Kind::Stop, s->id, s->group, 0});
+}
+
+void SoundManager::stopAll() {
+    for (auto& [id, s] : sounds_) onStop(s);
+}
+
+void SoundManager::setVolume(const std::string& id, double volume) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) {
+        findOrLog(id, "setVolume");
+        return;
+    }
+    Sound& s = it->second;
+    s.volume = clampVolume(volume);
+    onEffectiveVolume(s, effectiveOf(s));
+    notify({SoundEvent::Kind::Volume, s.id, s.group, s.volume});
+}
+
+double SoundManager::volume(const std::string& id) const {
+    const Sound* s = findOrLog(id, "volume");
+    return s ? s->volume : 0.0;
+}
+
+double SoundManager::effectiveVolume(const std::string& id) const {
+    const Sound* s = findOrLog(id, "effectiveVolume");
+    return s ? effectiveOf(*s) : 0.0;
+}
+
+const std::string& SoundManager::group(const std::string& id) const {
+    static const std::string none;
+    const Sound* s = find(id);
+    return s ? s->group : none;
+}
+
+int SoundManager::loops(const std::string& id) const {
+    const Sound* s = find(id);
+    return s ? s->loops : 0;
+}
+
+void SoundManager::muteGroup(const std::string& group, bool muted) {
+    if (muted)
+        muted_.insert(group);
+    else
+        muted_.erase(group);
+    for (auto& [id, s] : sounds_)
+        if (s.group == group) onEffectiveVolume(s, effectiveOf(s));
+    notify({SoundEvent::Kind::Mute, {}, group, muted ? 1.0 : 0.0});
+}
+
+bool SoundManager::isGroupMuted(const std::string& group) const { return muted_.count(group) != 0; }
+
+}  // namespace engine
