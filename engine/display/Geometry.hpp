@@ -43,4 +43,25 @@ struct Matrix {
     }
 };
 
+// The axis-aligned box around r transformed by m (a zero-size r gives a point).
+inline Rect transformRect(const Rect& r, const Matrix& m) {
+    Point p[4] = {m.apply(r.x, r.y), m.apply(r.right(), r.y), m.apply(r.right(), r.bottom()),
+                  m.apply(r.x, r.bottom())};
+    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The smallest box holding both (zero-size boxes count as points).
+inline Rect unionRect(const Rect& a, const Rect& b) {
+    double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    double x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-// Collects quads and submits them to SDL_RenderGeometry, one call per run of the same texture.
+// Collects quads and submits them to SDL_RenderGeometry, one call per run of the same texture and
+// blend mode. Solid quads use no texture (SDL fills them with the vertex colour), so a run of
+// solid quads is one call too. Nothing reaches the renderer before flush() or a change of texture.
 class RenderContext {
 public:
     // scaleX/scaleY: output pixels per logical unit (the window stretch);
@@ -23,15 +25,21 @@ public:
     void drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb = 0xFFFFFF);
     // A solid quad of w x h logical units.
     void drawQuad(double w, double h, const Matrix& m, double alpha, unsigned rgb);
-    // Raw vertices in stage coordinates (for particles); same batching.
+    // Raw vertices with positions in logical stage coordinates (scaled here like every quad), for
+    // particles; same batching. Without indices, every three vertices make a triangle.
     void drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni,
                       SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
     void flush();
 
+    // Counted since construction or the last resetStats().
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
+    void resetStats() { drawCalls_ = quads_ = 0; }
 
 private:
+    void begin(SDL_Texture* tex, SDL_BlendMode mode);
+    void pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
+                  SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> verts_;
@@ -39,7 +47,6 @@ private:
     SDL_Renderer* renderer_;
     double sx_, sy_, assetScale_;
     int drawCalls_ = 0, quads_ = 0;
-    SDL_Texture* white_ = nullptr;  // for solid quads
 };
 
 }  // namespace engine

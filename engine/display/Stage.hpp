@@ -12,18 +12,23 @@ public:
     double stageHeight() const { return h_; }
     void setStageSize(double w, double h) { w_ = w; h_ = h; }
 
-    // A touch at stage coordinates. Began hit-tests and remembers the target; Moved and Ended go
-    // to that same target. Returns the object that took the touch (null if none).
+    // A touch at stage coordinates. Began hit-tests and remembers the target (weakly); Moved and
+    // Ended go to that same target, through its handleTouch, as a bubbling "touch" event. One
+    // touch at a time: a Began while one is held first ends that one at the new point.
+    // Returns the object that took the touch (null if none); a handler may have destroyed it by
+    // the time this returns, so compare it, don't call it.
     DisplayObject* touch(TouchPhase phase, double x, double y);
     // A tap = Began then Ended at one point.
     DisplayObject* tap(double x, double y);
 
-    // "enterFrame" to every object on the stage that listens for it.
+    // "enterFrame" to every object on the stage that listens for it: the listeners are found
+    // first; one taken off the stage by an earlier handler of this frame is skipped.
     void broadcastEnterFrame();
 
     // The topmost visible object with that display name (depth-first, top first), or null.
     DisplayObject* findByName(const std::string& name);
 
+    // Draws the tree (nothing is cleared first) and flushes the context.
     void renderAll(RenderContext& ctx);
 
 private:

@@ -12,7 +12,9 @@ namespace engine {
 
 // One decoded picture in memory (an atlas sheet, a text block, a particle texture).
 // Its GPU copy is made on first draw, for the renderer that draws it; the CPU pixels are then
-// released unless keepPixels() was asked for.
+// released unless keepPixels() was asked for (ask before the first draw). A sheet drawn by a
+// second renderer makes a new copy for it, which needs the pixels kept.
+// Whoever destroys a renderer calls TextureSheet::releaseRenderer(r) first.
 class TextureSheet {
 public:
     // Takes ownership of the surface (any format; converted to RGBA32).
@@ -27,16 +29,22 @@ public:
     SDL_Texture* gpuTexture(SDL_Renderer* renderer);   // null if it cannot be made
     void keepPixels(bool keep) { keepPixels_ = keep; }
 
+    // Destroys every GPU copy made for this renderer. Call before SDL_DestroyRenderer:
+    // SDL frees a renderer's textures with it, and a sheet must not touch them afterwards.
+    static void releaseRenderer(SDL_Renderer* renderer);
+
     // Loads a PNG (or anything SDL_image reads) from memory. Null on failure.
     static std::shared_ptr<TextureSheet> fromMemory(const void* data, size_t size);
     static std::shared_ptr<TextureSheet> fromFile(const std::string& path);
 
 private:
+    void dropGpuTexture();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int w_ = 0, h_ = 0;
     bool keepPixels_ = false;
+    bool warnedNoPixels_ = false;
 };
 
 // A named region of a sheet, measured in logical units (pixels / scale).
@@ -45,7 +53,9 @@ struct Texture {
     std::shared_ptr<TextureSheet> sheet;
     Rect region;         // in sheet pixels
     double scale = 1;    // sheet pixels per logical unit
-    // Optional trim frame, in logical units: where the region sits inside the full picture.
+    // Optional trim frame, in logical units: the region's top-left corner sits at (frameX, frameY)
+    // inside a full picture of frameWidth x frameHeight (both >= 0; the atlas XML stores the
+    // negated offset in sheet pixels, so frameX = -xmlFrameX / scale).
     double frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
     std::string name;
 

@@ -1,0 +1,175 @@
+#include "engine/display/Container.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/display/Stage.hpp"
+
+namespace engine {
+
+Container::~Container() {
+    // Children held elsewhere outlive us; they must not point back at a dead parent.
+    for (auto& c : children_) c->setParent(nullptr);
+}
+
+void Container::addChild(const DisplayObjectPtr& child) { addChildAt(child, children_.size()); }
+
+void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
+    if (!childRef) return;
+    // A copy: the reference may point into the list of the container we take the child from.
+    DisplayObjectPtr child = childRef;
+    for (const DisplayObject* o = this; o; o = o->parent_) {
+        if (o == child.get()) {
+            log("display: cannot add an object to itself or to one of its descendants");
+            return;
+        }
+    }
+    if (dynamic_cast<Stage*>(child.get())) {
+        log("display: the stage cannot be added to a container");
+        return;
+    }
+    if (child->parent_ == this) {  // only a change of order: no events
+        auto it = std::find(children_.begin(), children_.end(), child);
+        children_.erase(it);
+        index = std::min(index, children_.size());
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+        return;
+    }
+    if (child->parent_) child->parent_->removeChild(child.get());
+    // A removedFromStage handler may have put it somewhere else again.
+    if (child->parent_) child->parent_->detach(child.get());
+    index = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    child->setParent(this);
+    if (stage()) dispatchToStaged(child.get(), events::kAddedToStage);
+}
+
+void Container::removeChild(const DisplayObjectPtr& child) { removeChild(child.get()); }
+
+void Container::removeChild(DisplayObject* child) {
+    int i = childIndex(child);
+    if (i >= 0) removeChildAt(static_cast<size_t>(i));
+}
+
+void Container::removeChildAt(size_t index) {
+    if (index >= children_.size()) return;
+    DisplayObjectPtr child = children_[index];  // alive until we are done
+    // Sent while the object is still on the stage, as its handlers expect.
+    if (stage()) dispatchToStaged(child.get(), events::kRemovedFromStage);
+    if (child->parent_ == this) detach(child.get());
+}
+
+void Container::removeChildren() {
+    std::vector<DisplayObjectPtr> old = children_;
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        if ((*it)->parent_ == this) removeChild(it->get());
+}
+
+void Container::detach(DisplayObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const DisplayObjectPtr& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    DisplayObjectPtr keep = *it;
+    children_.erase(it);
+    keep->setParent(nullptr);
+}
+
+DisplayObjectPtr Container::childAt(size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+int Container::childIndex(const DisplayObject* child) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return static_cast<int>(i);
+    return -1;
+}
+
+bool Container::contains(const DisplayObject* obj) const {
+    for (; obj; obj = obj->parent()) if (obj == this) return true;
+    return false;
+}
+
+DisplayObjectPtr Container::getChildByName(const std::string& name) const {
+    for (auto& c : children_)
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+Rect Container::boundsIn(const DisplayObject* target) const {
+    if (children_.empty()) {
+        Point p = transformTo(target).apply(0, 0);
+        return {p.x, p.y, 0, 0};
+    }
+    Rect r = children_.front()->boundsIn(target);
+    for (size_t i = 1; i < children_.size(); ++i) r = unionRect(r, children_[i]->boundsIn(target));
+    return r;
+}
+
+DisplayObject* Container::hitTest(Point local) {
+    if (!visible() || !touchable()) return nullptr;
+    for (size_t i = children_.size(); i-- > 0;) {
+        DisplayObject* c = children_[i].get();
+        if (!c->visible() || !c->touchable()) continue;
+        Matrix inv;
+        if (!c->localMatrix().invert(inv)) continue;  // scale 0: no area
+        if (DisplayObject* hit = c->hitTest(inv.apply(local.x, local.y))) return hit;
+    }
+    return nullptr;
+}
+
+void Container::render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) {
+    if (!visible()) return;
+    double a = parentAlpha * alpha();
+    if (a <= 0) return;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        DisplayObject* c = children_[i].get();
+        if (!c->visible()) continue;
+        c->render(ctx, c->localMatrix().then(toScreen), a);
+    }
+}
+
+void Container::collect(DisplayObject* root, const std::string& type, std::vector<Listening>& out) {
+    if (root->hasEventListener(type)) {
+        std::weak_ptr<DisplayObject> w = root->weak_from_this();
+        bool owned = !w.expired();
+        out.push_back({root, std::move(w), owned});
+    }
+    if (auto* c = dynamic_cast<Container*>(root))
+        for (auto& child : c->children_) collect(child.get(), type, out);
+}
+
+DisplayObject* Container::Listening::lock(std::shared_ptr<DisplayObject>& keep) const {
+    if (!owned) return raw;  // an unowned root (a stage on the stack) lives through the call
+    keep = weak.lock();
+    return keep.get();
+}
+
+void Container::broadcastEvent(Event& e) {
+    std::vector<Listening> list;
+    collect(this, e.type, list);
+    for (auto& l : list) {
+        std::shared_ptr<DisplayObject> keep;
+        DisplayObject* o = l.lock(keep);
+        if (!o) continue;
+        e.target = o;
+        e.stopped = false;
+        o->EventDispatcher::dispatchEvent(e);  // never bubbles
+    }
+}
+
+void Container::dispatchToStaged(DisplayObject* root, const char* type) {
+    std::vector<Listening> list;
+    collect(root, type, list);
+    Event e(type);
+    for (auto& l : list) {
+        std::shared_ptr<DisplayObject> keep;
+        DisplayObject* o = l.lock(keep);
+        // An earlier handler may have taken it off (it got its own removedFromStage then).
+        if (!o || !o->stage()) continue;
+        e.target = o;
+        e.stopped = false;
+        o->EventDispatcher::dispatchEvent(e);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/display/RenderContext.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Uint8 toByte(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(v * 255 + 0.5);
+}
+}  // namespace
+
+RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale)
+    : renderer_(renderer), sx_(scaleX), sy_(scaleY), assetScale_(assetScale) {
+    verts_.reserve(4 * 256);
+    idx_.reserve(6 * 256);
+}
+
+void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
+    if (tex != currentTex_ || mode != currentMode_) {
+        flush();
+        currentTex_ = tex;
+        currentMode_ = mode;
+    }
+}
+
+void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1,
+                             const Matrix& m, SDL_Color color, float u0, float v0, float u1,
+                             float v1) {
+    begin(tex, SDL_BLENDMODE_BLEND);
+    const int base = static_cast<int>(verts_.size());
+    auto put = [&](double lx, double ly, float u, float v) {
+        Point p = m.apply(lx, ly);
+        SDL_Vertex vx;
+        vx.position = {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
+        vx.color = color;
+        vx.tex_coord = {u, v};
+        verts_.push_back(vx);
+    };
+    put(x0, y0, u0, v0);
+    put(x1, y0, u1, v0);
+    put(x1, y1, u1, v1);
+    put(x0, y1, u0, v1);
+    for (int i : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + i);
+    ++quads_;
+}
+
+void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
+    if (!tex.sheet || !renderer_) return;
+    const int pw = tex.sheet->pixelWidth(), ph = tex.sheet->pixelHeight();
+    if (pw <= 0 || ph <= 0 || tex.region.width <= 0 || tex.region.height <= 0) return;
+    SDL_Texture* t = tex.sheet->gpuTexture(renderer_);
+    if (!t) return;
+    const double scale = tex.scale > 0 ? tex.scale : 1;
+    const double x0 = tex.frameX, y0 = tex.frameY;
+    const double x1 = x0 + tex.region.width / scale, y1 = y0 + tex.region.height / scale;
+    const float u0 = static_cast<float>(tex.region.x / pw);
+    const float v0 = static_cast<float>(tex.region.y / ph);
+    const float u1 = static_cast<float>(tex.region.right() / pw);
+    const float v1 = static_cast<float>(tex.region.bottom() / ph);
+    SDL_Color c{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
+    pushQuad(t, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+}
+
+void RenderContext::drawQuad(double w, double h, const Matrix& m, double alpha, unsigned rgb) {
+    if (!renderer_ || w <= 0 || h <= 0) return;
+    SDL_Color c{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
+    // No texture: SDL_RenderGeometry fills with the vertex colours.
+    pushQuad(nullptr, 0, 0, w, h, m, c, 0, 0, 0, 0);
+}
+
+void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx,
+                                 int ni, SDL_BlendMode mode) {
+    if (!renderer_ || !v || nv <= 0) return;
+    begin(tex, mode);
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < nv; ++i) {
+        SDL_Vertex vx = v[i];
+        vx.position.x = static_cast<float>(vx.position.x * sx_);
+        vx.position.y = static_cast<float>(vx.position.y * sy_);
+        verts_.push_back(vx);
+    }
+    if (idx && ni > 0) {
+        for (int i = 0; i < ni; ++i) idx_.push_back(base + idx[i]);
+        quads_ += ni / 6;
+    } else {
+        for (int i = 0; i < nv; ++i) idx_.push_back(base + i);
+        quads_ += nv / 6;
+    }
+}
+
+void RenderContext::flush() {
+    if (idx_.empty() || !renderer_) {
+        verts_.clear();
+        idx_.clear();
+        return;
+    }
+    SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+    if (currentTex_) {
+        SDL_SetTextureBlendMode(currentTex_, currentMode_);
+    } else {
+        // Untextured geometry uses the renderer's draw blend mode.
+        SDL_GetRenderDrawBlendMode(renderer_, &previous);
+        SDL_SetRenderDrawBlendMode(renderer_, currentMode_);
+    }
+    SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), static_cast<int>(verts_.size()),
+                       idx_.data(), static_cast<int>(idx_.size()));
+    if (currentTex_) {
+        if (currentMode_ != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(currentTex_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, previous);
+    }
+    ++drawCalls_;
+    verts_.clear();
+    idx_.clear();
+}
+
+}  // namespace engine

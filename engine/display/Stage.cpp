@@ -1,0 +1,79 @@
+#include "engine/display/Stage.hpp"
+
+#include "engine/display/RenderContext.hpp"
+
+namespace engine {
+
+Stage::Stage(double width, double height) : w_(width), h_(height) {}
+
+DisplayObject* Stage::touch(TouchPhase phase, double x, double y) {
+    std::shared_ptr<DisplayObject> target;
+    if (phase == TouchPhase::Began) {
+        // One touch at a time: a new one ends the one still held, at the new point.
+        if (!touchTarget_.expired()) touch(TouchPhase::Ended, x, y);
+        Matrix inv;
+        DisplayObject* hit = nullptr;
+        if (visible() && touchable() && localMatrix().invert(inv)) hit = hitTest(inv.apply(x, y));
+        if (!hit) return nullptr;
+        target = hit->weak_from_this().lock();
+        if (!target) return nullptr;  // only objects held by a container can take touches
+        touchTarget_ = target;
+    } else {
+        target = touchTarget_.lock();
+        if (!target) {
+            touchTarget_.reset();
+            return nullptr;
+        }
+        if (phase == TouchPhase::Ended) touchTarget_.reset();
+    }
+    Event e(events::kTouch, true);
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    target->handleTouch(e);
+    return target.get();
+}
+
+DisplayObject* Stage::tap(double x, double y) {
+    DisplayObject* hit = touch(TouchPhase::Began, x, y);
+    if (!hit) return nullptr;
+    touch(TouchPhase::Ended, x, y);
+    return hit;
+}
+
+void Stage::broadcastEnterFrame() {
+    std::vector<Listening> list;
+    collect(this, events::kEnterFrame, list);
+    Event e(events::kEnterFrame);
+    for (auto& l : list) {
+        std::shared_ptr<DisplayObject> keep;
+        DisplayObject* o = l.lock(keep);
+        // Taken off the stage by an earlier handler this frame: no more frames for it.
+        if (!o || o->stage() != this) continue;
+        e.target = o;
+        e.stopped = false;
+        o->EventDispatcher::dispatchEvent(e);
+    }
+}
+
+namespace {
+// Top first: a container's children (top child first, each with its subtree) lie above it.
+DisplayObject* findTopmost(DisplayObject* o, const std::string& name) {
+    if (!o->visible()) return nullptr;
+    if (auto* c = dynamic_cast<Container*>(o)) {
+        const auto& kids = c->children();
+        for (size_t i = kids.size(); i-- > 0;)
+            if (DisplayObject* hit = findTopmost(kids[i].get(), name)) return hit;
+    }
+    return o->name() == name ? o : nullptr;
+}
+}  // namespace
+
+DisplayObject* Stage::findByName(const std::string& name) { return findTopmost(this, name); }
+
+void Stage::renderAll(RenderContext& ctx) {
+    render(ctx, localMatrix(), 1.0);
+    ctx.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,437 @@
+// Drawing through the software renderer onto a surface, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "engine/display/Button.hpp"
+#include "engine/display/Image.hpp"
+#include "engine/display/RenderContext.hpp"
+#include "engine/display/Stage.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr Uint32 kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kWhite = 0xFFFFFFFF;  // RRGGBBAA
+
+// A sheet whose pixel (x, y) is fn(x, y) as 0xRRGGBBAA.
+std::shared_ptr<TextureSheet> makeSheet(int w, int h, const std::function<Uint32(int, int)>& fn) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 c = fn(x, y);
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = Uint8(c >> 24);
+            p[1] = Uint8(c >> 16);
+            p[2] = Uint8(c >> 8);
+            p[3] = Uint8(c);
+        }
+    return std::make_shared<TextureSheet>(s);
+}
+
+// 8 x 4: red on the left half, green on the right.
+TexturePtr redGreen() {
+    return Texture::fromSheet(makeSheet(8, 4, [](int x, int) { return x < 4 ? kRed : kGreen; }), 1, "rg");
+}
+TexturePtr white(int w, int h) {
+    return Texture::fromSheet(makeSheet(w, h, [](int, int) { return kWhite; }), 1, "white");
+}
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Rgba& c) {
+    return o << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+const Rgba kBlackPx{0, 0, 0, 255}, kRedPx{255, 0, 0, 255}, kGreenPx{0, 255, 0, 255},
+    kWhitePx{255, 255, 255, 255};
+
+struct Canvas : ::testing::Test {
+    static constexpr int W = 64, H = 64;
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* ren = nullptr;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(W, H);
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(0), 0);
+        target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(target, nullptr);
+        ren = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(ren, nullptr);
+        clear();
+    }
+    void TearDown() override {
+        TextureSheet::releaseRenderer(ren);
+        SDL_DestroyRenderer(ren);
+        SDL_FreeSurface(target);
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+    }
+    RenderContext draw(double scale = 1) {
+        RenderContext ctx(ren, scale, scale, 1);
+        stage->renderAll(ctx);
+        SDL_RenderFlush(ren);
+        return ctx;
+    }
+    Rgba at(int x, int y) const {
+        auto* p = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+void expectNear(const Rgba& got, const Rgba& want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what << " got " << got;
+    EXPECT_NEAR(got.g, want.g, tol) << what << " got " << got;
+    EXPECT_NEAR(got.b, want.b, tol) << what << " got " << got;
+}
+
+TEST_F(Canvas, ImageLandsAtItsPosition) {
+    auto i = std::make_shared<Image>(redGreen());
+    i->setPosition(10, 10);
+    stage->addChild(i);
+    draw();
+    EXPECT_EQ(at(10, 10), kRedPx);
+    EXPECT_EQ(at(13, 13), kRedPx);
+    EXPECT_EQ(at(14, 10), kGreenPx);
+    EXPECT_EQ(at(17, 13), kGreenPx);
+    EXPECT_EQ(at(9, 10), kBlackPx);
+    EXPECT_EQ(at(18, 10), kBlackPx);
+    EXPECT_EQ(at(10, 14), kBlackPx);
+}
+
+TEST_F(Canvas, RotationTurnsClockwiseAboutThePivot) {
+    auto i = std::make_shared<Image>(redGreen());
+    i->setPosition(30, 10);
+    i->setRotation(std::numbers::pi / 2);  // +x now points down, +y points left
+    stage->addChild(i);
+    draw();
+    EXPECT_EQ(at(28, 11), kRedPx);
+    EXPECT_EQ(at(28, 16), kGreenPx);
+    EXPECT_EQ(at(32, 6), kBlackPx);  // where a counter-clockwise turn would put it
+    EXPECT_EQ(at(32, 12), kBlackPx);
+
+    // About a centre pivot: a half turn swaps the halves in place.
+    clear();
+    i->setPivot(4, 2);
+    i->setPosition(40, 40);
+    i->setRotation(std::numbers::pi);
+    draw();
+    EXPECT_EQ(at(37, 39), kGreenPx);
+    EXPECT_EQ(at(42, 40), kRedPx);
+}
+
+TEST_F(Canvas, AlphaBlendsAndMultipliesDownTheTree) {
+    struct Case {
+        const char* what;
+        double parentAlpha, alpha;
+        unsigned tint;
+        Rgba expect;
+    };
+    for (Case c : {Case{"opaque", 1, 1, 0xFFFFFF, kWhitePx}, Case{"half", 1, 0.5, 0xFFFFFF, {128, 128, 128, 255}},
+                   Case{"half of half", 0.5, 0.5, 0xFFFFFF, {64, 64, 64, 255}},
+                   Case{"tinted", 1, 1, 0x3366FF, {0x33, 0x66, 0xFF, 255}},
+                   Case{"zero", 1, 0, 0xFFFFFF, kBlackPx}}) {
+        stage->removeChildren();
+        clear();
+        auto group = std::make_shared<Container>();
+        group->setAlpha(c.parentAlpha);
+        auto i = std::make_shared<Image>(white(8, 8));
+        i->setAlpha(c.alpha);
+        i->setColor(c.tint);
+        group->addChild(i);
+        stage->addChild(group);
+        draw();
+        expectNear(at(4, 4), c.expect, 2, c.what);
+    }
+}
+
+TEST_F(Canvas, PerPixelAlphaOfTheTextureBlends) {
+    auto i = std::make_shared<Image>(
+        Texture::fromSheet(makeSheet(4, 4, [](int, int) { return 0xFF000080u; }), 1));
+    stage->addChild(i);
+    SDL_SetRenderDrawColor(ren, 0, 0, 255, 255);
+    SDL_RenderClear(ren);
+    draw();
+    expectNear(at(1, 1), {128, 0, 127, 255}, 2, "red at half over blue");
+}
+
+TEST_F(Canvas, QuadIsSolidAndBlends) {
+    auto q = std::make_shared<Quad>(10, 5, 0x00FF00);
+    q->setPosition(2, 3);
+    auto half = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    half->setPosition(20, 20);
+    half->setAlpha(0.5);
+    stage->addChild(q);
+    stage->addChild(half);
+    draw();
+    EXPECT_EQ(at(2, 3), kGreenPx);
+    EXPECT_EQ(at(11, 7), kGreenPx);
+    EXPECT_EQ(at(12, 7), kBlackPx);
+    EXPECT_EQ(at(2, 8), kBlackPx);
+    expectNear(at(21, 21), {128, 128, 128, 255}, 2, "half white quad");
+}
+
+TEST_F(Canvas, OutputScaleStretchesLogicalCoordinates) {
+    auto i = std::make_shared<Image>(redGreen());
+    i->setPosition(1, 1);
+    stage->addChild(i);
+    draw(2);
+    EXPECT_EQ(at(2, 2), kRedPx);
+    EXPECT_EQ(at(5, 8), kRedPx);
+    EXPECT_EQ(at(14, 8), kGreenPx);
+    EXPECT_EQ(at(17, 9), kGreenPx);
+    EXPECT_EQ(at(18, 9), kBlackPx);
+    EXPECT_EQ(at(17, 10), kBlackPx);
+    EXPECT_EQ(at(1, 1), kBlackPx);
+}
+
+TEST_F(Canvas, RegionScaleAndTrimFrame) {
+    auto sheet = makeSheet(8, 4, [](int x, int) { return x < 4 ? kRed : kGreen; });
+    // The green half alone, at sheet scale 2: 2 x 2 logical, drawn 2 units in from its frame.
+    auto t = std::make_shared<Texture>();
+    t->sheet = sheet;
+    t->region = {4, 0, 4, 4};
+    t->scale = 2;
+    t->frameX = 2;
+    t->frameY = 1;
+    t->frameWidth = 6;
+    t->frameHeight = 4;
+    auto i = std::make_shared<Image>(t);
+    i->setPosition(10, 10);
+    stage->addChild(i);
+    EXPECT_EQ(i->width(), 6);
+    EXPECT_EQ(i->height(), 4);
+    draw(4);  // 4 px per unit, so the 2 x 2 units are 8 x 8 px
+    // Logical 12..14 x 11..13 -> pixels 48..56 x 44..52.
+    EXPECT_EQ(at(49, 45), kGreenPx);
+    EXPECT_EQ(at(55, 51), kGreenPx);
+    EXPECT_EQ(at(47, 45), kBlackPx);
+    EXPECT_EQ(at(49, 43), kBlackPx);
+    EXPECT_EQ(at(56, 51), kBlackPx);
+}
+
+TEST_F(Canvas, BatchingOneCallPerRunOfTheSameTexture) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&)> build;
+        int calls, quads;
+    };
+    auto a = redGreen(), b = white(2, 2);
+    std::vector<Case> cases = {
+        {"100 images of one texture",
+         [&](Stage& s) {
+             for (int k = 0; k < 100; ++k) {
+                 auto i = std::make_shared<Image>(a);
+                 i->setPosition(k % 10 * 6, k / 10 * 6);
+                 i->setRotation(k * 0.1);
+                 s.addChild(i);
+             }
+         },
+         1, 100},
+        {"one texture across nested containers",
+         [&](Stage& s) {
+             auto c1 = std::make_shared<Container>(), c2 = std::make_shared<Container>();
+             c1->addChild(std::make_shared<Image>(a));
+             c1->addChild(c2);
+             c2->addChild(std::make_shared<Image>(a));
+             s.addChild(c1);
+             s.addChild(std::make_shared<Image>(a));
+         },
+         1, 3},
+        {"alternating textures",
+         [&](Stage& s) {
+             for (int k = 0; k < 10; ++k) s.addChild(std::make_shared<Image>(k % 2 ? a : b));
+         },
+         10, 10},
+        {"images then solid quads",
+         [&](Stage& s) {
+             for (int k = 0; k < 5; ++k) s.addChild(std::make_shared<Image>(a));
+             for (int k = 0; k < 5; ++k) s.addChild(std::make_shared<Quad>(3, 3, 0x123456));
+         },
+         2, 10},
+        {"hidden, alpha 0 and pixel-less are not drawn",
+         [&](Stage& s) {
+             auto hidden = std::make_shared<Image>(a);
+             hidden->setVisible(false);
+             auto clear = std::make_shared<Image>(a);
+             clear->setAlpha(0);
+             s.addChild(hidden);
+             s.addChild(clear);
+             s.addChild(std::make_shared<Image>(Texture::empty(5, 5)));
+             s.addChild(std::make_shared<Image>(nullptr));
+         },
+         0, 0},
+    };
+    for (auto& c : cases) {
+        stage->removeChildren();
+        c.build(*stage);
+        RenderContext ctx = draw();
+        EXPECT_EQ(ctx.drawCalls(), c.calls) << c.what;
+        EXPECT_EQ(ctx.quads(), c.quads) << c.what;
+    }
+}
+
+TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
+    SDL_Vertex v[3] = {{{1, 1}, {255, 0, 0, 255}, {0, 0}},
+                       {{9, 1}, {255, 0, 0, 255}, {0, 0}},
+                       {{1, 9}, {255, 0, 0, 255}, {0, 0}}};
+    RenderContext ctx(ren, 2, 2, 1);
+    ctx.drawVertices(nullptr, v, 3, nullptr, 0);
+    ctx.drawQuad(1, 1, Matrix{1, 0, 0, 1, 30, 30}, 1, 0x00FF00);
+    ctx.flush();
+    SDL_RenderFlush(ren);
+    EXPECT_EQ(ctx.drawCalls(), 1);
+    EXPECT_EQ(at(4, 4), kRedPx);  // logical (2, 2)
+    EXPECT_EQ(at(14, 4), kRedPx);
+    EXPECT_EQ(at(20, 4), kBlackPx);
+    EXPECT_EQ(at(60, 60), kGreenPx);
+}
+
+TEST_F(Canvas, ButtonPressedLookShrinksAboutTheCentreAndDisabledLookDims) {
+    auto b = std::make_shared<Button>(white(20, 20));
+    b->setPosition(20, 20);
+    stage->addChild(b);
+    draw();
+    EXPECT_EQ(at(20, 20), kWhitePx);
+    EXPECT_EQ(at(39, 39), kWhitePx);
+
+    stage->touch(TouchPhase::Began, 30, 30);
+    ASSERT_TRUE(b->pressed());
+    clear();
+    draw();
+    // 0.9 about (30, 30): 21..39.
+    EXPECT_EQ(at(20, 20), kBlackPx);
+    EXPECT_EQ(at(39, 39), kBlackPx);
+    EXPECT_EQ(at(22, 22), kWhitePx);
+    EXPECT_EQ(at(30, 30), kWhitePx);
+    EXPECT_EQ(b->scaleX(), 1);
+    stage->touch(TouchPhase::Ended, 30, 30);
+
+    b->setEnabled(false);
+    clear();
+    draw();
+    expectNear(at(30, 30), {128, 128, 128, 255}, 2, "disabled");
+    EXPECT_EQ(b->alpha(), 1);
+}
+
+TEST_F(Canvas, ButtonWithADownTextureShowsItWhilePressed) {
+    auto green = Texture::fromSheet(makeSheet(20, 20, [](int, int) { return kGreen; }), 1);
+    auto b = std::make_shared<Button>(white(20, 20), "", green);
+    stage->addChild(b);
+    stage->touch(TouchPhase::Began, 10, 10);
+    draw();
+    EXPECT_EQ(at(0, 0), kGreenPx);  // full size: no shrink with a down texture
+    EXPECT_EQ(at(10, 10), kGreenPx);
+    stage->touch(TouchPhase::Ended, 10, 10);
+    draw();
+    EXPECT_EQ(at(10, 10), kWhitePx);
+}
+
+// --- texture sheets ------------------------------------------------------------------------
+
+TEST_F(Canvas, PixelsAreReleasedAfterUploadUnlessKept) {
+    auto released = redGreen();
+    auto kept = Texture::fromSheet(makeSheet(8, 4, [](int, int) { return kWhite; }), 1);
+    kept->sheet->keepPixels(true);
+    EXPECT_NE(released->sheet->surface(), nullptr);
+    auto i1 = std::make_shared<Image>(released);
+    auto i2 = std::make_shared<Image>(kept);
+    i2->setY(10);
+    stage->addChild(i1);
+    stage->addChild(i2);
+    draw();
+    EXPECT_EQ(released->sheet->surface(), nullptr);
+    EXPECT_NE(kept->sheet->surface(), nullptr);
+    EXPECT_EQ(released->sheet->pixelWidth(), 8);  // the size stays known
+
+    // A second renderer: the kept sheet uploads again; the released one cannot and draws nothing.
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* ren2 = SDL_CreateSoftwareRenderer(other);
+    SDL_SetRenderDrawColor(ren2, 0, 0, 0, 255);
+    SDL_RenderClear(ren2);
+    RenderContext ctx(ren2, 1, 1, 1);
+    stage->renderAll(ctx);
+    SDL_RenderFlush(ren2);
+    auto px = [&](int x, int y) {
+        auto* p = static_cast<const Uint8*>(other->pixels) + y * other->pitch + x * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(px(1, 1), kBlackPx);
+    EXPECT_EQ(px(1, 11), kWhitePx);
+    EXPECT_EQ(kept->sheet->gpuTexture(ren2), kept->sheet->gpuTexture(ren2));  // made once
+    TextureSheet::releaseRenderer(ren2);
+    SDL_DestroyRenderer(ren2);
+    SDL_FreeSurface(other);
+    // Back on the first renderer, the kept sheet still draws.
+    clear();
+    draw();
+    EXPECT_EQ(at(1, 11), kWhitePx);
+}
+
+TEST(TextureSheet, AnySurfaceFormatIsConvertedToRgba32) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 24, SDL_PIXELFORMAT_BGR24);
+    auto* p = static_cast<Uint8*>(s->pixels);
+    p[0] = 10; p[1] = 20; p[2] = 30;  // B, G, R
+    TextureSheet sheet(s);
+    ASSERT_NE(sheet.surface(), nullptr);
+    EXPECT_EQ(sheet.surface()->format->format, Uint32(SDL_PIXELFORMAT_RGBA32));
+    auto* q = static_cast<Uint8*>(sheet.surface()->pixels);
+    EXPECT_EQ(q[0], 30);
+    EXPECT_EQ(q[1], 20);
+    EXPECT_EQ(q[2], 10);
+    EXPECT_EQ(q[3], 255);
+    EXPECT_EQ(sheet.pixelWidth(), 2);
+    EXPECT_EQ(sheet.pixelHeight(), 1);
+}
+
+TEST(TextureSheet, LoadsPngFromMemoryAndFileAndRejectsGarbage) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 1, 2, 3, 255));
+    std::string path = std::string(ZELVO_BINARY_DIR) + "/display_test_sheet.png";
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+
+    std::vector<char> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    ASSERT_FALSE(bytes.empty());
+    for (auto sheet : {TextureSheet::fromMemory(bytes.data(), bytes.size()), TextureSheet::fromFile(path)}) {
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->pixelWidth(), 3);
+        EXPECT_EQ(sheet->pixelHeight(), 2);
+        auto* q = static_cast<Uint8*>(sheet->surface()->pixels);
+        EXPECT_EQ(q[0], 1);
+        EXPECT_EQ(q[2], 3);
+        auto t = Texture::fromSheet(sheet, 2, "x");
+        EXPECT_EQ(t->width(), 1.5);
+        EXPECT_EQ(t->height(), 1);
+    }
+    std::remove(path.c_str());
+    const char junk[] = "not a picture at all";
+    EXPECT_EQ(TextureSheet::fromMemory(junk, sizeof junk), nullptr);
+    EXPECT_EQ(TextureSheet::fromMemory(nullptr, 0), nullptr);
+    EXPECT_EQ(TextureSheet::fromFile(path + ".missing"), nullptr);
+}
+
+TEST(TextureSheet, EmptyTextureHasASizeButNoSheet) {
+    auto t = Texture::empty(12, 7, "ghost");
+    EXPECT_EQ(t->sheet, nullptr);
+    EXPECT_EQ(t->width(), 12);
+    EXPECT_EQ(t->height(), 7);
+    EXPECT_EQ(t->name, "ghost");
+}
+
+}  // namespace
