@@ -38,8 +38,13 @@ void TextField::setBold(bool b) {
     invalidate();
 }
 
-// Alignment and box size only move the cached texture.
-void TextField::setHAlign(HAlign a) { hAlign_ = a; }
+// Alignment and box size only move the cached texture (the lines of a text with line feeds are
+// aligned among themselves too).
+void TextField::setHAlign(HAlign a) {
+    if (a == hAlign_) return;
+    hAlign_ = a;
+    if (multiLine_) invalidate();
+}
 void TextField::setVAlign(VAlign a) { vAlign_ = a; }
 void TextField::setBoxSize(double w, double h) {
     w_ = w;
@@ -52,12 +57,15 @@ void TextField::rebuild(double scale) {
     st.size = size_;
     st.color = 0xFFFFFF;
     st.bold = bold_;
-    st.align = text::Align::Left;
+    st.align = hAlign_ == HAlign::Left    ? text::Align::Left
+               : hAlign_ == HAlign::Right ? text::Align::Right
+                                          : text::Align::Center;
     st.direction = text::Direction::LeftToRight;
     text::Layout lay = text::layout(text_, st, scale);
     cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale);
     textW_ = lay.width;
     textH_ = lay.height;
+    multiLine_ = lay.lines.size() > 1;
     builtScale_ = scale;
     dirty_ = false;
     ++rebuilds_;

@@ -58,6 +58,7 @@ private:
     double builtScale_ = 0;
     TexturePtr cache_;
     double textW_ = 0, textH_ = 0;
+    bool multiLine_ = false;  // lines of the last layout share the horizontal alignment
     int rebuilds_ = 0;
 };
 

@@ -54,10 +54,12 @@ public:
         return ctx.quads();
     }
 
-    Ink ink() const {
+    // Ink of the rows between logical y `from` and `to` (all rows by default).
+    Ink ink(double from = 0, double to = 1e9) const {
         Ink out;
         int x0 = surface_->w, y0 = surface_->h, x1 = -1, y1 = -1, best = 0;
-        for (int y = 0; y < surface_->h; ++y) {
+        const int r0 = std::max(0, int(from * scale_)), r1 = std::min(surface_->h, int(to * scale_));
+        for (int y = r0; y < r1; ++y) {
             auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
             for (int x = 0; x < surface_->w; ++x) {
                 const Uint8* p = row + x * 4;
@@ -146,6 +148,25 @@ TEST_F(TextObjects, TextFieldIsCentredByDefaultAndReadsBackItsText) {
     f.setText("12300");
     EXPECT_EQ(f.text(), "12300");
     EXPECT_EQ(std::stoi(f.text()), 12300);
+}
+
+// Line feeds break a field's text; each line follows the field's horizontal alignment.
+TEST_F(TextObjects, TextFieldLinesShareItsHorizontalAlignment) {
+    TextField f(120, 80, "1\n12300", "Arial", 20, 0xFFFFFF);
+    Canvas canvas(120, 80, 1);
+    canvas.frame(f);
+    const double mid = 40;  // two lines of 23 units centred in 80: the break lies at the middle
+    Ink top = canvas.ink(0, mid), bottom = canvas.ink(mid, 80);
+    ASSERT_GT(top.pixels, 0);
+    ASSERT_GT(bottom.pixels, 0);
+    EXPECT_NEAR((top.left + top.right) / 2, 60, 1.5);
+    EXPECT_NEAR((bottom.left + bottom.right) / 2, 60, 1.5);
+    EXPECT_LT(top.right - top.left, (bottom.right - bottom.left) / 3);
+
+    f.setHAlign(HAlign::Right);
+    canvas.frame(f);
+    EXPECT_NEAR(canvas.ink(0, mid).right, 120 - 1, 2.0);
+    EXPECT_NEAR(canvas.ink(mid, 80).right, 120 - 1, 2.0);
 }
 
 TEST_F(TextObjects, TextFieldHitTestIsItsBox) {
