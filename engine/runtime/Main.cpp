@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/audio/MixerSoundManager.hpp"
 #include "engine/audio/RecordingSoundManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -14,15 +15,12 @@
 #include "engine/runtime/Script.hpp"
 #include "engine/runtime/Trace.hpp"
 #include "engine/runtime/Window.hpp"
+#include "engine/text/TextLayout.hpp"
 
-// The storage and mixer modules are being written alongside; wired in as they land.
+// The storage module is being written alongside; wired in as it lands.
 #if __has_include("engine/storage/Record.hpp")
 #include "engine/storage/Record.hpp"
 #define ZELVO_HAVE_RECORD 1
-#endif
-#if __has_include("engine/audio/MixerSoundManager.hpp")
-#include "engine/audio/MixerSoundManager.hpp"
-#define ZELVO_HAVE_MIXER 1
 #endif
 
 namespace engine {
@@ -58,14 +56,6 @@ void setRecordBaseDir(const std::string& dir) {
     Record::setBaseDir(dir);
 #else
     (void)dir;
-#endif
-}
-
-std::shared_ptr<SoundManager> makeMixerSoundManager() {
-#ifdef ZELVO_HAVE_MIXER
-    return std::make_shared<MixerSoundManager>();
-#else
-    return std::make_shared<RecordingSoundManager>();
 #endif
 }
 
@@ -119,6 +109,10 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         if (assets.empty() && info.needsAssets)
             return fail(kExitFailure, "no asset folder beside the program; pass --assets DIR");
     }
+
+    // The packaged fonts, when the folder has them (the game may register more).
+    if (!assets.empty() && fs::is_directory(fs::path(assets) / "fonts", ec))
+        text::registerDefaultFonts((fs::path(assets) / "fonts").string());
 
     std::vector<ScriptCommand> commands;
     if (!o.scriptPath.empty()) {
@@ -199,7 +193,7 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
             Trace::close();
             return fail(kExitFailure, why);
         }
-        auto sound = makeMixerSoundManager();
+        auto sound = std::make_shared<MixerSoundManager>();
         traceSounds(*sound);
         app.setSoundManager(sound);
         auto root = makeRoot ? makeRoot(app) : nullptr;

@@ -1,0 +1,87 @@
+# Runs one program and checks its status, standard output, standard error and a PNG it wrote.
+#   PROGRAM, ARGS ('|'-separated), WORKDIR
+#   EXPECT_STATUS         the exit status
+#   EXPECT_STDOUT_FILE    a file of regexes, one a line, that lines of stdout must match in order
+#   REJECT_STDOUT         a regex no stdout line may match
+#   EXPECT_STDERR         a regex; stderr must be exactly one line and match it
+#   PNG, PNG_SIZE (WxH)   a PNG the run must have written in WORKDIR, and its size
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" args "${ARGS}")
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+execute_process(COMMAND "${PROGRAM}" ${args}
+                WORKING_DIRECTORY "${WORKDIR}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 120)
+
+set(failed "")
+macro(fail why)
+  string(APPEND failed "${why}\n")
+endmacro()
+
+if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
+  fail("status ${status}, expected ${EXPECT_STATUS}")
+endif()
+
+string(REGEX REPLACE "\n$" "" out_trimmed "${out}")
+string(REPLACE ";" "\\;" out_escaped "${out_trimmed}")
+string(REPLACE "\n" ";" out_lines "${out_escaped}")
+
+if(DEFINED EXPECT_STDOUT_FILE)
+  file(STRINGS "${EXPECT_STDOUT_FILE}" wanted)
+  set(rest ${out_lines})
+  foreach(re IN LISTS wanted)
+    set(found FALSE)
+    while(rest)
+      list(POP_FRONT rest line)
+      if(line MATCHES "${re}")
+        set(found TRUE)
+        break()
+      endif()
+    endwhile()
+    if(NOT found)
+      fail("no stdout line (in order) matches '${re}'")
+    endif()
+  endforeach()
+endif()
+
+if(DEFINED REJECT_STDOUT)
+  foreach(line IN LISTS out_lines)
+    if(line MATCHES "${REJECT_STDOUT}")
+      fail("stdout line '${line}' should not be there")
+    endif()
+  endforeach()
+endif()
+
+if(DEFINED EXPECT_STDERR)
+  string(REGEX REPLACE "\n$" "" err_trimmed "${err}")
+  if(err_trimmed MATCHES "\n" OR err_trimmed STREQUAL "")
+    fail("stderr should be one line, got:\n${err}")
+  elseif(NOT err_trimmed MATCHES "${EXPECT_STDERR}")
+    fail("stderr '${err_trimmed}' does not match '${EXPECT_STDERR}'")
+  endif()
+endif()
+
+if(DEFINED PNG)
+  set(png "${WORKDIR}/${PNG}")
+  if(NOT EXISTS "${png}")
+    fail("${PNG} was not written")
+  else()
+    file(READ "${png}" head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 32 8 wHex)
+    string(SUBSTRING "${head}" 40 8 hHex)
+    math(EXPR w "0x${wHex}")
+    math(EXPR h "0x${hHex}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+      fail("${PNG} is not a PNG")
+    elseif(NOT "${w}x${h}" STREQUAL "${PNG_SIZE}")
+      fail("${PNG} is ${w}x${h}, expected ${PNG_SIZE}")
+    endif()
+  endif()
+endif()
+
+if(failed)
+  message(FATAL_ERROR "${PROGRAM} ${args}\n${failed}--- stdout:\n${out}--- stderr:\n${err}")
+endif()
