@@ -11,8 +11,9 @@ Ticks secondsToTicks(double seconds) {
 }
 
 FrameClock& FrameClock::main() {
-    static FrameClock clock;
-    return clock;
+    // Never destroyed: objects released during exit may still remove themselves from it.
+    static FrameClock* clock = new FrameClock;
+    return *clock;
 }
 
 void FrameClock::add(const std::shared_ptr<Animatable>& a) {

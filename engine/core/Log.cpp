@@ -6,8 +6,8 @@
 namespace engine::debuglog {
 namespace {
 std::map<SinkId, Sink>& sinks() {
-    static std::map<SinkId, Sink> s;
-    return s;
+    static auto* s = new std::map<SinkId, Sink>;  // outlives every static that logs at exit
+    return *s;
 }
 SinkId nextId = 1;
 bool echo = false;
