@@ -30,20 +30,24 @@ void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, 
                              const Matrix& m, SDL_Color color, float u0, float v0, float u1,
                              float v1) {
     begin(tex, SDL_BLENDMODE_BLEND);
-    const int base = static_cast<int>(verts_.size());
-    auto put = [&](double lx, double ly, float u, float v) {
+    const size_t base = verts_.size();
+    verts_.resize(base + 4);
+    SDL_Vertex* out = verts_.data() + base;
+    auto put = [&](SDL_Vertex& vx, double lx, double ly, float u, float v) {
         Point p = m.apply(lx, ly);
-        SDL_Vertex vx;
         vx.position = {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
         vx.color = color;
         vx.tex_coord = {u, v};
-        verts_.push_back(vx);
     };
-    put(x0, y0, u0, v0);
-    put(x1, y0, u1, v0);
-    put(x1, y1, u1, v1);
-    put(x0, y1, u0, v1);
-    for (int i : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + i);
+    put(out[0], x0, y0, u0, v0);
+    put(out[1], x1, y0, u1, v0);
+    put(out[2], x1, y1, u1, v1);
+    put(out[3], x0, y1, u0, v1);
+    const size_t ib = idx_.size();
+    idx_.resize(ib + 6);
+    const int b = static_cast<int>(base);
+    int* ix = idx_.data() + ib;
+    ix[0] = b; ix[1] = b + 1; ix[2] = b + 2; ix[3] = b; ix[4] = b + 2; ix[5] = b + 3;
     ++quads_;
 }
 
