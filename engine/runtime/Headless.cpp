@@ -78,6 +78,8 @@ void HeadlessApp::init(Options o) {
     app_ = std::make_unique<Application>(*platform_);
     app_->setOutputSize(w, h);
     app_->setScaleFactor(scale);
+    sound_ = std::make_shared<RecordingSoundManager>();
+    app_->setSoundManager(sound_);
     target_ = std::make_unique<SoftwareTarget>(w, h);
 }
 

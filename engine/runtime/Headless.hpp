@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/RecordingSoundManager.hpp"
 #include "engine/runtime/Application.hpp"
 #include "engine/runtime/Script.hpp"
 
@@ -56,9 +57,10 @@ private:
 };
 
 // A headless run: an application on a software surface of 320*s x 480*s pixels (or a given
-// size), frames as fast as they are asked for, rendering only for screenshots. With no
-// platform given it makes a FakePlatform (x86_64). This is what scenario tests and
-// `--headless` use.
+// size), frames as fast as they are asked for, rendering only for screenshots, and a
+// RecordingSoundManager as the app's sound manager (nothing is heard; every play, volume and
+// mute is kept). With no platform given it makes a FakePlatform (x86_64). This is what
+// scenario tests and `--headless` use.
 class HeadlessApp {
 public:
     struct Options {
@@ -75,6 +77,7 @@ public:
     Platform& platform() { return *platform_; }
     FakePlatform* fakePlatform() { return fake_.get(); }
     SoftwareTarget& target() { return *target_; }
+    RecordingSoundManager& sound() { return *sound_; }
 
     void start(std::shared_ptr<AppRoot> root) { app_->start(std::move(root)); }
     // Runs n frames (fewer when the game exits).
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<FakePlatform> fake_;
     Platform* platform_ = nullptr;
     std::unique_ptr<Application> app_;
+    std::shared_ptr<RecordingSoundManager> sound_;
     std::unique_ptr<SoftwareTarget> target_;
 };
 

@@ -8,20 +8,15 @@
 #include <system_error>
 
 #include "engine/audio/MixerSoundManager.hpp"
-#include "engine/audio/RecordingSoundManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/runtime/Headless.hpp"
 #include "engine/runtime/Script.hpp"
 #include "engine/runtime/Trace.hpp"
 #include "engine/runtime/Window.hpp"
+#include "engine/storage/Record.hpp"
 #include "engine/text/TextLayout.hpp"
 
-// The storage module is being written alongside; wired in as it lands.
-#if __has_include("engine/storage/Record.hpp")
-#include "engine/storage/Record.hpp"
-#define ZELVO_HAVE_RECORD 1
-#endif
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -49,14 +44,6 @@ void traceSounds(SoundManager& sm) {
         else
             Trace::write(std::string_view(line).substr(0, sp), std::string_view(line).substr(sp + 1));
     });
-}
-
-void setRecordBaseDir(const std::string& dir) {
-#ifdef ZELVO_HAVE_RECORD
-    Record::setBaseDir(dir);
-#else
-    (void)dir;
-#endif
 }
 
 struct SdlSession {
@@ -131,7 +118,7 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         fs::create_directories(o.saveDir, ec);
         if (!fs::is_directory(o.saveDir, ec))
             return fail(kExitFailure, "cannot use " + o.saveDir + " as the save folder");
-        setRecordBaseDir(o.saveDir);
+        Record::setBaseDir(o.saveDir);
     }
 
     if (!o.tracePath.empty()) {
@@ -139,10 +126,17 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         if (!Trace::open(o.tracePath, &why)) return fail(kExitFailure, why);
     }
     if (o.seed) Random::shared().seed(*o.seed);
+    // Every flush of a record is a save point of the game.
+    Record::setFlushObserver([](const Record&, bool ok) { Trace::write("save", ok ? "" : "failed"); });
+    struct Closer {
+        ~Closer() {
+            Record::setFlushObserver({});
+            Trace::close();
+        }
+    } closer;
 
     SdlSession sdl(o.headless ? 0 : SDL_INIT_EVENTS);
     if (!sdl.ok) {
-        Trace::close();
         return fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
     }
     SdlPlatform platform(o.arch);
@@ -162,14 +156,11 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         }
         HeadlessApp run(platform, ho);
         if (!run.target().ok()) {
-            Trace::close();
             return fail(kExitFailure, run.target().error());
         }
         Application& app = run.app();
         app.setAssetsDir(assets);
-        auto sound = std::make_shared<RecordingSoundManager>();
-        traceSounds(*sound);
-        app.setSoundManager(sound);
+        traceSounds(run.sound());
         auto root = makeRoot ? makeRoot(app) : nullptr;
         if (root) run.start(root);
         if (script) {
@@ -190,7 +181,6 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         wo.fullscreen = o.fullscreen;
         wo.trapBackButton = platform.processorArchitecture() == "ARM";
         if (!window.open(app, wo, why)) {
-            Trace::close();
             return fail(kExitFailure, why);
         }
         auto sound = std::make_shared<MixerSoundManager>();
@@ -202,7 +192,6 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
         if (app.exitRequested()) Trace::write("exit");
     }
     if (status != kExitOk && !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
-    Trace::close();
     return status;
 }
 

@@ -22,7 +22,8 @@ public:
     static bool active();
 
     static void write(std::string_view kind, std::string_view detail = {});
-    // The game calls this when it writes its saved record.
+    // "save". runMain already writes it for every Record::flush (a failed one as
+    // "save failed"), so call this only for a save that does not go through Record.
     static void save() { write("save"); }
 
     static void setFrame(std::uint64_t frame);

@@ -5,6 +5,7 @@
 #   REJECT_STDOUT         a regex no stdout line may match
 #   EXPECT_STDERR         a regex; stderr must be exactly one line and match it
 #   PNG, PNG_SIZE (WxH)   a PNG the run must have written in WORKDIR, and its size
+#   EXPECT_FILE           another file (relative to WORKDIR) the run must have written
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" args "${ARGS}")
@@ -80,6 +81,10 @@ if(DEFINED PNG)
       fail("${PNG} is ${w}x${h}, expected ${PNG_SIZE}")
     endif()
   endif()
+endif()
+
+if(DEFINED EXPECT_FILE AND NOT EXISTS "${WORKDIR}/${EXPECT_FILE}")
+  fail("${EXPECT_FILE} was not written")
 endif()
 
 if(failed)

@@ -14,6 +14,7 @@
 #include "engine/display/TextField.hpp"
 #include "engine/runtime/Keys.hpp"
 #include "engine/runtime/Main.hpp"
+#include "engine/storage/Record.hpp"
 #include "engine/text/TextLayout.hpp"
 
 namespace {
@@ -89,6 +90,10 @@ public:
         label->setY(220);
         addChild(label);
         log("second state ready");
+        // A save point: the visit is counted in the record.
+        auto record = Record::open("testscene_data");
+        record->set("visits", record->number("visits").value_or(0) + 1);
+        record->flush();
     }
 };
 

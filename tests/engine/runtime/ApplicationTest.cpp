@@ -301,6 +301,13 @@ TEST_F(AppTest, AppEventsGoToTheApplication) {
     EXPECT_EQ(run.fakePlatform()->keepAwakeCalls(), 1);
 }
 
+TEST_F(AppTest, HeadlessRunsRecordSounds) {
+    ASSERT_EQ(app.soundManager(), &run.sound());
+    run.sound().registerSound("ButtonSfx", nullptr, 0.8, "SFX");
+    app.soundManager()->play("ButtonSfx");
+    EXPECT_EQ(run.sound().playCount("ButtonSfx"), 1);
+}
+
 TEST(Platform, Architecture) {
     EXPECT_EQ(FakePlatform("ARM").processorArchitecture(), "ARM");
     EXPECT_EQ(SdlPlatform("ARM").processorArchitecture(), "ARM");
