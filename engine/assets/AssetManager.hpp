@@ -1,0 +1,147 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/SoundAsset.hpp"
+#include "engine/display/Texture.hpp"
+
+namespace engine {
+
+enum class AssetKind {
+    ByExtension,  // .xml atlas description; .png/.jpg/.webp/.bmp sheet; .ogg/.mp3/.wav/.flac sound
+    AtlasXml,
+    Sheet,
+    Sound,
+};
+
+// One packaged file of a catalogue: the constant's name and the file, relative to the folder
+// the catalogue is queued from. A game declares a catalogue as a table of these:
+//
+//   struct assets1x {
+//       static constexpr engine::AssetEntry AssetsPart1XML{"AssetsPart1XML", "AssetsPart1.xml"};
+//       static constexpr engine::AssetEntry AssetsPart1{"AssetsPart1", "AssetsPart1.png"};
+//       static constexpr engine::AssetEntry entries[] = {AssetsPart1XML, AssetsPart1};
+//   };
+//   assetManager.enqueueCatalogue<assets1x>(assetsDir + "/1x");
+struct AssetEntry {
+    std::string_view name;
+    std::string_view file;
+    AssetKind kind = AssetKind::ByExtension;
+};
+
+// Loads texture atlases and sounds from a queue, one file per frame, and hands them out by
+// name.
+//
+// - An atlas is a description (TextureAtlas XML, see docs/formats.md) and the sheet it names
+//   in imagePath. A sheet is registered under its constant's name (getSheet); each
+//   sub-texture under the name the description gives it (getTexture). When the description's
+//   imagePath is one of the queued sheets, that sheet is used; otherwise the picture is read
+//   from imagePath next to the description and registered under its base name.
+// - Texture sizes are logical: pixels / scaleFactor, so a name measures the same at every
+//   asset scale (Texture::scale = scaleFactor).
+// - A sound is registered under its constant's name, not its file's.
+// - A description that cannot be read or parsed, or whose sheet is missing or cannot be
+//   decoded, leaves that atlas's names missing and writes a log line; the queue goes on and
+//   still reports 1. Asking for a name that is not held yields null and one log line naming it.
+// - Verbose: one debug-log line per file loaded.
+//
+// One thread: the game's. Nothing is loaded behind its back; advance() does the work.
+class AssetManager {
+public:
+    using Progress = std::function<void(double ratio)>;
+
+    explicit AssetManager(double scaleFactor, bool verbose = false);
+    ~AssetManager();
+    AssetManager(const AssetManager&) = delete;
+    AssetManager& operator=(const AssetManager&) = delete;
+
+    double scaleFactor() const { return scale_; }
+
+    // Queueing (for the next loadQueue; files queued while a load runs wait for the next one).
+    void enqueue(std::span<const AssetEntry> catalogue, const std::string& folder);
+    template <class Catalogue>
+    void enqueueCatalogue(const std::string& folder) {
+        enqueue(std::span<const AssetEntry>(Catalogue::entries), folder);
+    }
+    // An atlas by its two paths. The sheet is registered as sheetName, or else under the
+    // base name of pngPath ("AssetsPart1" for ".../AssetsPart1.png"); an empty pngPath takes
+    // the description's imagePath.
+    void enqueueAtlas(const std::string& xmlPath, const std::string& pngPath,
+                      const std::string& sheetName = {});
+    void enqueueSound(const std::string& name, const std::string& path);
+    size_t queuedCount() const { return pending_.size(); }
+
+    // Starts loading everything queued so far. Each advance() then loads one file and calls
+    // onProgress with the fraction loaded (files done / files in this load); the call with
+    // exactly 1 comes once, after the last file (an empty queue reports 1 at the first
+    // advance). False, and nothing changes, when a load is already running.
+    bool loadQueue(Progress onProgress);
+    // One step of the running load: call once per frame. Does nothing when no load runs.
+    void advance();
+    bool isLoading() const { return loading_; }
+    // Runs the load to its end now (starting one with onProgress if none runs): for tools
+    // and tests.
+    void loadAllNow(Progress onProgress = {});
+
+    // Null and one log line when the name is not held.
+    TexturePtr getTexture(const std::string& name) const;
+    // Every texture whose name starts with prefix, sorted by name (byte order).
+    std::vector<TexturePtr> getTextures(const std::string& prefix = {}) const;
+    std::vector<std::string> getTextureNames(const std::string& prefix = {}) const;
+    bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+    std::shared_ptr<TextureSheet> getSheet(const std::string& name) const;
+    SoundAssetPtr getSound(const std::string& name) const;
+    std::vector<std::string> getSoundNames() const;
+    bool hasSound(const std::string& name) const { return sounds_.count(name) != 0; }
+
+private:
+    struct Item {
+        AssetKind kind;
+        std::string name;  // the constant (sheet or sound name; for a description, its constant)
+        std::string path;
+        std::string boundSheetPath;  // a description queued by enqueueAtlas: its sheet file
+    };
+    struct SubTexture {
+        std::string name;
+        double x, y, w, h;
+        double frameX, frameY, frameW, frameH;
+        bool framed;
+    };
+    struct PendingAtlas {
+        std::string xmlPath;
+        std::string sheetName;  // the sheet it cuts, once known
+        std::string sheetPath;  // where that sheet comes from
+        std::vector<SubTexture> subs;
+    };
+
+    void loadItem(const Item& item);
+    void loadSheet(const std::string& name, const std::string& path);
+    void loadAtlasXml(const Item& item);
+    void loadSound(const Item& item);
+    void resolveAtlases(bool endOfLoad);
+    void cut(const PendingAtlas& atlas, const std::shared_ptr<TextureSheet>& sheet);
+    void verbose(const std::string& line) const;
+
+    double scale_;
+    bool verbose_;
+    std::vector<Item> pending_;   // for the next load
+    std::vector<Item> current_;   // the running load
+    size_t done_ = 0;
+    bool loading_ = false;
+    Progress onProgress_;
+
+    std::map<std::string, TexturePtr> textures_;
+    std::map<std::string, std::shared_ptr<TextureSheet>> sheets_;
+    std::map<std::string, std::string> sheetPaths_;  // normalised path -> sheet name
+    std::map<std::string, bool> failedSheetPaths_;   // normalised paths that did not load
+    std::map<std::string, SoundAssetPtr> sounds_;
+    std::vector<PendingAtlas> atlases_;              // descriptions waiting for their sheet
+};
+
+}  // namespace engine
