@@ -42,8 +42,9 @@ bool WindowDriver::open(Application& app, const Options& o, std::string& error) 
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               w, h, flags);
+    // At the origin: without a window manager (Xvfb captures) that is where it stays, so a
+    // capture of the root window needs no search for it.
+    window_ = SDL_CreateWindow(o.title.c_str(), 0, 0, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
