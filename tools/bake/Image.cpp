@@ -1,0 +1,159 @@
+#include "Image.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "Common.hpp"
+
+namespace bake {
+
+void composite(Image& dst, const Image& src, int dx, int dy, const DrawOptions& opt) {
+    const float tr = ((opt.tint >> 24) & 0xff) / 255.0f;
+    const float tg = ((opt.tint >> 16) & 0xff) / 255.0f;
+    const float tb = ((opt.tint >> 8) & 0xff) / 255.0f;
+    const float ta = (opt.tint & 0xff) / 255.0f * opt.opacity;
+    const int x0 = std::max(0, dx), y0 = std::max(0, dy);
+    const int x1 = std::min(dst.width, dx + src.width), y1 = std::min(dst.height, dy + src.height);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            int sx = x - dx;
+            if (opt.flipX) sx = src.width - 1 - sx;
+            const std::uint8_t* s = src.at(sx, y - dy);
+            const float sa = s[3] / 255.0f * ta;
+            if (sa <= 0) continue;
+            std::uint8_t* d = dst.at(x, y);
+            const float da = d[3] / 255.0f;
+            const float oa = sa + da * (1 - sa);
+            const float sc[3] = {s[0] * tr, s[1] * tg, s[2] * tb};
+            for (int c = 0; c < 3; ++c) {
+                float v = (sc[c] * sa + d[c] * da * (1 - sa)) / oa;
+                d[c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            }
+            d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(oa * 255.0f), 0L, 255L));
+        }
+    }
+}
+
+bool rasterizeSvg(const std::string& svg, int w, int h, Image& out, std::string& error) {
+    out = Image(w, h);
+    if (w <= 0 || h <= 0) return true;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!s) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* conv = s;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!conv) {
+            error = SDL_GetError();
+            return false;
+        }
+    }
+    // The rasteriser rounds its size up; centre what it drew in the box we asked for.
+    Image drawn(conv->w, conv->h);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(drawn.at(0, y), static_cast<const std::uint8_t*>(conv->pixels) + y * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    SDL_FreeSurface(conv);
+    const int ox = (w - drawn.width) / 2, oy = (h - drawn.height) / 2;
+    for (int y = 0; y < drawn.height; ++y) {
+        int ty = y + oy;
+        if (ty < 0 || ty >= h) continue;
+        for (int x = 0; x < drawn.width; ++x) {
+            int tx = x + ox;
+            if (tx < 0 || tx >= w) continue;
+            std::memcpy(out.at(tx, ty), drawn.at(x, y), 4);
+        }
+    }
+    return true;
+}
+
+void blitExtruded(Image& dst, const Image& src, int dx, int dy, int ring) {
+    if (src.width == 0 || src.height == 0) return;
+    for (int y = -ring; y < src.height + ring; ++y) {
+        int ty = dy + y;
+        if (ty < 0 || ty >= dst.height) continue;
+        int sy = std::clamp(y, 0, src.height - 1);
+        for (int x = -ring; x < src.width + ring; ++x) {
+            int tx = dx + x;
+            if (tx < 0 || tx >= dst.width) continue;
+            int sx = std::clamp(x, 0, src.width - 1);
+            std::memcpy(dst.at(tx, ty), src.at(sx, sy), 4);
+        }
+    }
+}
+
+std::vector<std::uint8_t> encodePng(const Image& img) {
+    Image one;
+    const Image* p = &img;
+    if (img.width == 0 || img.height == 0) {  // an empty sheet is still a valid picture
+        one = Image(1, 1);
+        p = &one;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p->rgba.data()), p->width,
+                                                        p->height, 32, p->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw Error(std::string("cannot make a surface: ") + SDL_GetError());
+    std::vector<std::uint8_t> bytes;
+    SDL_RWops* rw = SDL_AllocRW();
+    struct Sink {
+        std::vector<std::uint8_t>* out;
+        Sint64 pos = 0;
+    } sink{&bytes};
+    rw->hidden.unknown.data1 = &sink;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(static_cast<Sink*>(ctx->hidden.unknown.data1)->out->size());
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64 off, int whence) -> Sint64 {
+        auto* k = static_cast<Sink*>(ctx->hidden.unknown.data1);
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? k->pos : static_cast<Sint64>(k->out->size());
+        k->pos = base + off;
+        return k->pos;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        auto* k = static_cast<Sink*>(ctx->hidden.unknown.data1);
+        size_t n = size * num;
+        if (k->out->size() < static_cast<size_t>(k->pos) + n) k->out->resize(static_cast<size_t>(k->pos) + n);
+        std::memcpy(k->out->data() + k->pos, ptr, n);
+        k->pos += static_cast<Sint64>(n);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    int rc = IMG_SavePNG_RW(s, rw, 1);
+    SDL_FreeSurface(s);
+    if (rc != 0) throw Error(std::string("cannot encode PNG: ") + IMG_GetError());
+    return bytes;
+}
+
+bool decodePng(const std::vector<std::uint8_t>& bytes, Image& out) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return false;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!conv) return false;
+    out = Image(conv->w, conv->h);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(out.at(0, y), static_cast<const std::uint8_t*>(conv->pixels) + y * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    SDL_FreeSurface(conv);
+    return true;
+}
+
+}  // namespace bake
