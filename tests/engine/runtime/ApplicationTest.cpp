@@ -308,6 +308,19 @@ TEST_F(AppTest, HeadlessRunsRecordSounds) {
     EXPECT_EQ(run.sound().playCount("ButtonSfx"), 1);
 }
 
+TEST_F(AppTest, HarnessTapOnAndUntilState) {
+    auto s = std::make_shared<SelfReplacingState>();
+    s->log = &seen;
+    app.setState(s);
+    s.reset();
+    EXPECT_FALSE(run.runUntilState("MapState", 5));
+    EXPECT_EQ(app.frameCount(), 5u);
+    EXPECT_FALSE(run.tapOn("nothing"));
+    EXPECT_EQ(app.frameCount(), 5u);  // no frame for a tap that has no target
+    ASSERT_TRUE(run.tapOn("go"));
+    EXPECT_TRUE(run.runUntilState("MapState", 0));
+}
+
 TEST(Platform, Architecture) {
     EXPECT_EQ(FakePlatform("ARM").processorArchitecture(), "ARM");
     EXPECT_EQ(SdlPlatform("ARM").processorArchitecture(), "ARM");
