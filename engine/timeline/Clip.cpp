@@ -1,0 +1,222 @@
+#include "engine/timeline/Clip.hpp"
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+namespace {
+
+// Enough for any sensible chain of frame actions; a description that jumps for ever stops here.
+constexpr int kMaxActionHops = 16;
+
+void apply(DisplayObject& o, const ElementData& e, const ElementData* to, double t) {
+    auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    if (!to) {
+        o.setPosition(e.x, e.y);
+        o.setScaleX(e.scaleX);
+        o.setScaleY(e.scaleY);
+        o.setRotation(e.rotation);
+        o.setAlpha(e.alpha);
+        o.setPivot(e.pivotX, e.pivotY);
+    } else {
+        o.setPosition(mix(e.x, to->x), mix(e.y, to->y));
+        o.setScaleX(mix(e.scaleX, to->scaleX));
+        o.setScaleY(mix(e.scaleY, to->scaleY));
+        o.setRotation(mix(e.rotation, to->rotation));
+        o.setAlpha(mix(e.alpha, to->alpha));
+        o.setPivot(mix(e.pivotX, to->pivotX), mix(e.pivotY, to->pivotY));
+    }
+    if (o.name() != e.name) o.setName(e.name);
+}
+
+}  // namespace
+
+std::shared_ptr<Clip> Clip::create(std::shared_ptr<const ClipData> data, FrameClock* clock) {
+    if (!data) return nullptr;
+    auto clip = std::make_shared<Clip>(Tag{}, std::move(data), clock);
+    clip->show();
+    if (clock) clock->add(clip);
+    return clip;
+}
+
+Clip::Clip(Tag, std::shared_ptr<const ClipData> data, FrameClock* clock)
+    : data_(std::move(data)), clock_(clock) {
+    slots_.resize(static_cast<size_t>(data_->slotCount));
+}
+
+Clip::~Clip() = default;
+
+void Clip::play(bool withNested) {
+    if (!playing_) {
+        playing_ = true;
+        acc_ = 0;
+    }
+    if (withNested) {
+        playNested_ = true;
+        for (auto& s : slots_)
+            if (s.clip) s.clip->play(true);
+    }
+}
+
+void Clip::stop(bool withNested) {
+    playing_ = false;
+    acc_ = 0;
+    if (withNested) {
+        playNested_ = false;
+        for (auto& s : slots_)
+            if (s.clip) s.clip->stop(true);
+    }
+}
+
+bool Clip::unknown(std::string_view what, std::string_view labelOrFrame) const {
+    std::string line = "Clip ";
+    line += data_->name;
+    if (!name().empty()) line += " (" + name() + ")";
+    line += ": ";
+    line += what;
+    line += " \"";
+    line += labelOrFrame;
+    line += "\"";
+    log(line);
+    return false;
+}
+
+bool Clip::gotoAndStop(int frame) {
+    if (frame < 1 || frame > data_->frames)
+        return unknown("gotoAndStop to unknown frame", std::to_string(frame));
+    playing_ = false;
+    acc_ = 0;
+    frame_ = frame;
+    show();
+    return true;
+}
+
+bool Clip::gotoAndStop(std::string_view labelOrFrame) {
+    int f = data_->resolveFrame(labelOrFrame);
+    if (!f) return unknown("gotoAndStop to unknown label", labelOrFrame);
+    return gotoAndStop(f);
+}
+
+bool Clip::gotoAndPlay(int frame) {
+    if (frame < 1 || frame > data_->frames)
+        return unknown("gotoAndPlay to unknown frame", std::to_string(frame));
+    playing_ = true;
+    acc_ = 0;
+    arrive(frame);
+    show();
+    return true;
+}
+
+bool Clip::gotoAndPlay(std::string_view labelOrFrame) {
+    int f = data_->resolveFrame(labelOrFrame);
+    if (!f) return unknown("gotoAndPlay to unknown label", labelOrFrame);
+    return gotoAndPlay(f);
+}
+
+void Clip::arrive(int frame) {
+    for (int hops = 0;; ++hops) {
+        frame_ = frame;
+        const FrameAction* a = data_->actionAt(frame);
+        if (!a || !playing_) return;
+        switch (a->kind) {
+            case FrameAction::Kind::Stop:
+                playing_ = false;
+                acc_ = 0;
+                return;
+            case FrameAction::Kind::GotoAndStop:
+                playing_ = false;
+                acc_ = 0;
+                frame_ = a->targetFrame;
+                return;
+            case FrameAction::Kind::GotoAndPlay:
+                if (hops >= kMaxActionHops) {
+                    log("Clip " + data_->name + ": frame actions keep jumping at frame " +
+                        std::to_string(frame));
+                    return;
+                }
+                frame = a->targetFrame;
+                break;
+        }
+    }
+}
+
+void Clip::advanceTicks(Ticks ticks) {
+    for (Ticks i = 0; i < ticks && playing_; ++i) {
+        acc_ += data_->fps;
+        while (acc_ >= kTicksPerSecond && playing_) {
+            acc_ -= kTicksPerSecond;
+            arrive(frame_ < data_->frames ? frame_ + 1 : 1);
+        }
+    }
+    show();
+}
+
+void Clip::show() {
+    if (shownFrame_ == frame_) return;
+    shownFrame_ = frame_;
+    rebuild();
+}
+
+void Clip::startAsNested() {
+    // Born inside a parent that plays its nested clips: it arrives on frame 1 playing.
+    playNested_ = true;
+    playing_ = true;
+    acc_ = 0;
+    arrive(1);
+    show();
+}
+
+void Clip::rebuild() {
+    for (auto& s : slots_) s.used = false;
+    order_.clear();
+    const size_t f = static_cast<size_t>(frame_ - 1);
+    for (const LayerData& layer : data_->layers) {
+        int k = layer.keyAt[f];
+        if (k < 0) continue;
+        const KeyframeData& kd = layer.keyframes[static_cast<size_t>(k)];
+        const KeyframeData* next =
+            kd.tween && static_cast<size_t>(k) + 1 < layer.keyframes.size() ? &layer.keyframes[k + 1] : nullptr;
+        const double t = next ? static_cast<double>(frame_ - kd.frame) / kd.length : 0;
+        for (const ElementData& e : kd.elements) {
+            Slot& s = slots_[static_cast<size_t>(e.slot)];
+            if (s.used) continue;  // cannot happen with parsed data (ids are unique per keyframe)
+            if (e.textureRef) {
+                if (!s.image) {
+                    if (s.obj) removeChild(s.obj.get());
+                    s = {};
+                    s.image = std::make_shared<Image>(e.textureRef);
+                    s.obj = s.image;
+                } else if (s.image->texture() != e.textureRef) {
+                    s.image->setTexture(e.textureRef);
+                }
+            } else if (e.clipRef) {
+                if (!s.clip || s.clip->data_ != e.clipRef) {
+                    if (s.obj) removeChild(s.obj.get());
+                    s = {};
+                    s.clip = Clip::create(e.clipRef, clock_);
+                    s.obj = s.clip;
+                    if (playNested_) s.clip->startAsNested();
+                }
+            } else {
+                continue;  // an unlinked element draws nothing
+            }
+            const ElementData* to = next && e.tweenTo >= 0 ? &next->elements[static_cast<size_t>(e.tweenTo)] : nullptr;
+            apply(*s.obj, e, to, t);
+            s.used = true;
+            order_.push_back(s.obj);
+        }
+    }
+    // Instances that are not on this frame go; the rest take their places in layer order.
+    for (auto& s : slots_)
+        if (!s.used && s.obj) {
+            removeChild(s.obj.get());
+            s = {};
+        }
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const auto& kids = children();
+        if (i >= kids.size() || kids[i] != order_[i]) addChildAt(order_[i], i);
+    }
+    order_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FrameClock.hpp"
+#include "engine/timeline/Bundle.hpp"
+#include "engine/timeline/Clip.hpp"
+
+namespace engine {
+
+// Converted bundles by bundle name, and their clips by asset id (unique across all bundles).
+class ClipRegistry {
+public:
+    // Clips it makes join `clock` (null: no clock).
+    explicit ClipRegistry(FrameClock* clock = &FrameClock::main()) : clock_(clock) {}
+
+    // The run's registry.
+    static ClipRegistry& global();
+
+    // Refuses (false, one debug line) a bundle name already registered, or a bundle holding an
+    // asset id that another registered bundle already holds. Nothing is registered then.
+    bool registerBundle(const std::string& bundleName, BundlePtr bundle);
+    // Forgets the bundle; clips already made keep working. False if there was none.
+    bool removeBundle(const std::string& bundleName);
+    bool hasBundle(std::string_view bundleName) const;
+    BundlePtr bundle(std::string_view bundleName) const;
+
+    bool hasClip(std::string_view assetId) const;
+    // A new, independent clip of that asset (frame 1, not playing, on the clock), or null when no
+    // registered bundle holds it.
+    std::shared_ptr<Clip> createClip(const std::string& assetId) const;
+
+    void clear();
+
+private:
+    FrameClock* clock_;
+    std::map<std::string, BundlePtr, std::less<>> bundles_;
+    std::map<std::string, std::string, std::less<>> owners_;  // asset id -> bundle name
+};
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BundleFixture.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/timeline/BundleConverter.hpp"
+#include "engine/timeline/ClipRegistry.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Outcome {
+    int completes = 0, errors = 0;
+    std::string text;
+    int frameOfEvent = -1;
+};
+
+// Runs a conversion on its own clock until it reports (or 100 frames pass).
+Outcome convert(BundleConverter& conv, FrameClock& clock, const fixture::Bytes& bytes) {
+    Outcome o;
+    int frame = 0;
+    conv.addEventListener(events::kComplete, [&](Event&) { ++o.completes; o.frameOfEvent = frame; });
+    conv.addEventListener(events::kError, [&](Event& e) { ++o.errors; o.text = e.text; o.frameOfEvent = frame; });
+    conv.start(bytes);
+    EXPECT_EQ(o.completes + o.errors, 0) << "nothing may be reported inside start()";
+    for (frame = 1; frame <= 100 && o.completes + o.errors == 0; ++frame) clock.advance();
+    // A few more frames: the report comes once only.
+    for (int i = 0; i < 5; ++i) clock.advance();
+    return o;
+}
+
+TEST(BundleConverter, CompletesOnALaterFrameWithTexturesAndClips) {
+    FrameClock clock;
+    BundleConverter conv(clock);
+    std::vector<double> progress;
+    conv.addEventListener(events::kComplete, [&](Event&) { progress.push_back(conv.progress()); });
+    EXPECT_EQ(conv.progress(), 0);
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    conv.start(bytes);
+    EXPECT_FALSE(conv.completed());
+    EXPECT_EQ(conv.progress(), 0);
+    int frames = 0;
+    double last = 0;
+    while (!conv.completed() && frames < 100) {
+        clock.advance();
+        ++frames;
+        EXPECT_GE(conv.progress(), last);
+        last = conv.progress();
+    }
+    ASSERT_TRUE(conv.completed()) << conv.errorText();
+    EXPECT_GE(frames, 2);  // read, parse, finish: never in one go
+    EXPECT_EQ(progress, std::vector<double>{1.0});
+    EXPECT_FALSE(conv.running());
+    EXPECT_EQ(clock.callCount(), 0u) << "the converter leaves nothing on the clock";
+
+    const Bundle& b = *conv.bundle();
+    EXPECT_EQ(b.scale, 2);
+    EXPECT_EQ(b.clipNames(), (std::vector<std::string>{"holder", "long", "spinner"}));
+    ASSERT_TRUE(b.texture("blue"));
+    // Logical size = sheet pixels / the bundle's scale.
+    EXPECT_EQ(b.texture("blue")->width(), 2);
+    EXPECT_EQ(b.texture("blue")->height(), 2);
+    EXPECT_EQ(b.texture("blue")->region.x, 4);
+    EXPECT_EQ(b.texture("blue")->sheet->pixelWidth(), 8);
+    const ClipData& holder = *b.clip("holder");
+    EXPECT_EQ(holder.fps, 30);
+    EXPECT_EQ(holder.frames, 30);
+    EXPECT_EQ(holder.labels.at("walk"), 10);
+    EXPECT_EQ(holder.actionAt(19)->targetFrame, 10);
+    EXPECT_EQ(holder.layers[1].keyframes[0].elements[0].clipRef, b.clip("spinner"));
+}
+
+TEST(BundleConverter, TheSameBundleTakesTheSameNumberOfFrames) {
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    FrameClock c1, c2;
+    BundleConverter a(c1), b(c2);
+    Outcome oa = convert(a, c1, bytes), ob = convert(b, c2, bytes);
+    EXPECT_EQ(oa.completes, 1);
+    EXPECT_EQ(oa.frameOfEvent, ob.frameOfEvent);
+}
+
+struct BadCase {
+    const char* what;
+    std::function<void(fixture::Files&)> change;
+    const char* expected;  // part of the error text
+};
+
+class BrokenBundle : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BrokenBundle, ReportsErrorWithTextOnALaterFrame) {
+    const BadCase& c = GetParam();
+    fixture::Files files = fixture::goodFiles();
+    c.change(files);
+    fixture::Bytes bytes = fixture::zipBytes(files);
+    if (std::string(c.what) == "not a zip") bytes = {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'};
+    if (std::string(c.what) == "empty") bytes.clear();
+    if (std::string(c.what) == "truncated zip") bytes.resize(bytes.size() / 2);
+
+    FrameClock clock;
+    BundleConverter conv(clock);
+    Outcome o = convert(conv, clock, bytes);
+    EXPECT_EQ(o.completes, 0);
+    ASSERT_EQ(o.errors, 1);
+    EXPECT_GE(o.frameOfEvent, 1);
+    EXPECT_NE(o.text.find(c.expected), std::string::npos) << "error text: " << o.text;
+    EXPECT_TRUE(conv.failed());
+    EXPECT_EQ(conv.errorText(), o.text);
+    EXPECT_FALSE(conv.bundle());
+    EXPECT_EQ(clock.callCount(), 0u);
+
+    std::string syncError;
+    EXPECT_FALSE(BundleConverter::convertNow(bytes.data(), bytes.size(), &syncError));
+    EXPECT_EQ(syncError, o.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenBundle,
+    ::testing::Values(
+        BadCase{"not a zip", [](fixture::Files&) {}, "not a zip archive"},
+        BadCase{"empty", [](fixture::Files&) {}, "not a zip archive"},
+        BadCase{"truncated zip", [](fixture::Files&) {}, "zip"},
+        BadCase{"no atlas picture", [](fixture::Files& f) { f.erase("atlas.png"); }, "missing atlas.png"},
+        BadCase{"no atlas description", [](fixture::Files& f) { f.erase("atlas.xml"); }, "missing atlas.xml"},
+        BadCase{"no bundle.json", [](fixture::Files& f) { f.erase("bundle.json"); }, "missing bundle.json"},
+        BadCase{"bad scale", [](fixture::Files& f) { f["bundle.json"] = R"({"scale": 0})"; }, "\"scale\""},
+        BadCase{"listed clip missing", [](fixture::Files& f) { f.erase("clips/long.json"); },
+                "clips/long.json is missing"},
+        BadCase{"picture not a png", [](fixture::Files& f) { f["atlas.png"] = "garbage"; }, "atlas.png: cannot decode"},
+        BadCase{"atlas xml malformed", [](fixture::Files& f) { f["atlas.xml"] = "<TextureAtlas><SubTexture"; },
+                "atlas.xml: malformed XML"},
+        BadCase{"region outside sheet",
+                [](fixture::Files& f) {
+                    f["atlas.xml"] = R"(<TextureAtlas><SubTexture name="red" x="6" y="0" width="4" height="4"/></TextureAtlas>)";
+                },
+                "outside atlas.png"},
+        BadCase{"malformed clip json", [](fixture::Files& f) { f["clips/long.json"] = "{ \"fps\": 24, "; },
+                "clips/long.json: clip long: malformed JSON"},
+        BadCase{"frames missing", [](fixture::Files& f) { f["clips/long.json"] = R"({"fps": 24})"; },
+                "\"frames\" is missing"},
+        BadCase{"unknown texture",
+                [](fixture::Files& f) {
+                    f["clips/long.json"] = R"({"frames": 2, "layers": [{"keyframes": [{"frame": 1,
+                        "elements": [{"id": "x", "texture": "green"}]}]}]})";
+                },
+                "clip long: unknown texture \"green\""},
+        BadCase{"unknown label in an action",
+                [](fixture::Files& f) { f["clips/long.json"] = R"({"frames": 9, "actions": {"5": "gotoAndPlay:nowhere"}})"; },
+                "unknown label \"nowhere\""},
+        BadCase{"unknown action", [](fixture::Files& f) { f["clips/long.json"] = R"({"frames": 9, "actions": {"5": "jump"}})"; },
+                "unknown action \"jump\""},
+        BadCase{"unknown nested clip",
+                [](fixture::Files& f) {
+                    f["clips/long.json"] = R"({"frames": 2, "layers": [{"keyframes": [{"frame": 1,
+                        "elements": [{"id": "x", "clip": "ghost"}]}]}]})";
+                },
+                "clip long: unknown clip \"ghost\""},
+        BadCase{"clip nesting itself",
+                [](fixture::Files& f) {
+                    f["clips/spinner.json"] = R"({"frames": 2, "layers": [{"keyframes": [{"frame": 2,
+                        "elements": [{"id": "x", "clip": "holder"}]}]}]})";
+                },
+                "nests itself"},
+        BadCase{"label outside the clip", [](fixture::Files& f) { f["clips/long.json"] = R"({"frames": 9, "labels": {"a": 10}})"; },
+                "label \"a\" is on frame 10"},
+        BadCase{"element with texture and clip",
+                [](fixture::Files& f) {
+                    f["clips/long.json"] = R"({"frames": 2, "layers": [{"keyframes": [{"frame": 1,
+                        "elements": [{"id": "x", "clip": "spinner", "texture": "red"}]}]}]})";
+                },
+                "exactly one of"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(BundleConverter, ConvertNowGivesTheSameBundle) {
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    std::string error;
+    BundlePtr b = BundleConverter::convertNow(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(b->clipNames().size(), 3u);
+    EXPECT_EQ(b->texture("red")->width(), 2);
+}
+
+TEST(BundleConverter, SeveralAtlasesAndTrimFrames) {
+    fixture::Files f = fixture::goodFiles();
+    f["bundle.json"] = R"({ "scale": 1, "atlases": ["atlas", "more"] })";
+    f["more.png"] = fixture::pngRedBlue(4, 2);
+    f["more.xml"] = R"(<TextureAtlas imagePath="more.png">
+        <SubTexture name="trimmed" x="0" y="0" width="2" height="2" frameX="-1" frameY="-3" frameWidth="6" frameHeight="8"/>
+      </TextureAtlas>)";
+    auto bytes = fixture::zipBytes(f);
+    std::string error;
+    BundlePtr b = BundleConverter::convertNow(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(b) << error;
+    ASSERT_TRUE(b->texture("trimmed"));
+    EXPECT_EQ(b->texture("red")->width(), 4);  // scale 1 now
+    const Texture& t = *b->texture("trimmed");
+    EXPECT_EQ(t.frameX, 1);
+    EXPECT_EQ(t.frameY, 3);
+    EXPECT_EQ(t.width(), 6);
+    EXPECT_EQ(t.height(), 8);
+
+    f["more.xml"] = R"(<TextureAtlas><SubTexture name="red" x="0" y="0" width="2" height="2"/></TextureAtlas>)";
+    bytes = fixture::zipBytes(f);
+    EXPECT_FALSE(BundleConverter::convertNow(bytes.data(), bytes.size(), &error));
+    EXPECT_NE(error.find("\"red\" is in two atlases"), std::string::npos) << error;
+}
+
+TEST(BundleConverter, RestartingAbandonsTheFirstConversion) {
+    FrameClock clock;
+    BundleConverter conv(clock);
+    int completes = 0, errors = 0;
+    conv.addEventListener(events::kComplete, [&](Event&) { ++completes; });
+    conv.addEventListener(events::kError, [&](Event&) { ++errors; });
+    conv.start(fixture::Bytes{'x'});
+    conv.start(fixture::zipBytes(fixture::goodFiles()));
+    for (int i = 0; i < 50; ++i) clock.advance();
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST(BundleConverter, DestroyedWhileRunningLeavesNothingBehind) {
+    FrameClock clock;
+    {
+        BundleConverter conv(clock);
+        conv.start(fixture::zipBytes(fixture::goodFiles()));
+        clock.advance();  // the picture is being decoded now
+    }
+    EXPECT_EQ(clock.callCount(), 0u);
+    clock.advance();
+}
+
+// The registry, fed by a conversion.
+BundlePtr goodBundle() {
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    std::string error;
+    auto b = BundleConverter::convertNow(bytes.data(), bytes.size(), &error);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+std::vector<std::string> captureLog(const std::function<void()>& fn) {
+    std::vector<std::string> lines;
+    auto id = debuglog::addSink([&](const std::string& l) { lines.push_back(l); });
+    fn();
+    debuglog::removeSink(id);
+    return lines;
+}
+
+TEST(ClipRegistry, MakesClipsOfRegisteredAssetsAndNullOtherwise) {
+    FrameClock clock;
+    ClipRegistry reg(&clock);
+    EXPECT_FALSE(reg.createClip("long"));
+    ASSERT_TRUE(reg.registerBundle("startScreen", goodBundle()));
+    EXPECT_TRUE(reg.hasBundle("startScreen"));
+    EXPECT_TRUE(reg.hasClip("holder"));
+    auto clip = reg.createClip("long");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->assetId(), "long");
+    EXPECT_TRUE(clock.contains(clip.get()));
+    EXPECT_FALSE(reg.createClip("Long"));
+    EXPECT_FALSE(reg.createClip("missing"));
+    EXPECT_FALSE(reg.createClip(""));
+}
+
+TEST(ClipRegistry, RefusesADuplicateBundleNameOrAssetId) {
+    FrameClock clock;
+    ClipRegistry reg(&clock);
+    ASSERT_TRUE(reg.registerBundle("startScreen", goodBundle()));
+    std::vector<std::string> lines = captureLog([&] { EXPECT_FALSE(reg.registerBundle("startScreen", goodBundle())); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("startScreen"), std::string::npos);
+
+    // Another name, but one of its assets is taken: nothing of it is registered.
+    auto other = std::make_shared<Bundle>();
+    auto extra = ClipData::parse("extra", R"({"frames": 1})", nullptr);
+    auto dup = ClipData::parse("long", R"({"frames": 1})", nullptr);
+    other->clips["extra"] = extra;
+    other->clips["long"] = dup;
+    lines = captureLog([&] { EXPECT_FALSE(reg.registerBundle("second", other)); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"long\""), std::string::npos);
+    EXPECT_FALSE(reg.hasBundle("second"));
+    EXPECT_FALSE(reg.hasClip("extra"));
+    EXPECT_EQ(reg.createClip("long")->totalFrames(), 100) << "the first bundle still owns the id";
+    EXPECT_FALSE(reg.registerBundle("null", nullptr));
+}
+
+TEST(ClipRegistry, RemovingABundleForgetsItsAssetsButNotLiveClips) {
+    FrameClock clock;
+    ClipRegistry reg(&clock);
+    ASSERT_TRUE(reg.registerBundle("a", goodBundle()));
+    auto clip = reg.createClip("spinner");
+    EXPECT_TRUE(reg.removeBundle("a"));
+    EXPECT_FALSE(reg.removeBundle("a"));
+    EXPECT_FALSE(reg.createClip("spinner"));
+    clip->play();
+    for (int i = 0; i < 3; ++i) clock.advance();
+    EXPECT_EQ(clip->currentFrame(), 4);
+    // Its asset ids are free again.
+    EXPECT_TRUE(reg.registerBundle("b", goodBundle()));
+    EXPECT_TRUE(reg.createClip("spinner"));
+}
+
+}  // namespace
