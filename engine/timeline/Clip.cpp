@@ -151,6 +151,13 @@ void Clip::advanceTicks(Ticks ticks) {
     show();
 }
 
+void Clip::setContentScale(double s) {
+    if (!(s > 0) || s == contentScale_) return;
+    contentScale_ = s;
+    shownFrame_ = 0;  // lay the current frame out again at the new scale
+    show();
+}
+
 void Clip::show() {
     if (shownFrame_ == frame_) return;
     shownFrame_ = frame_;
@@ -202,6 +209,12 @@ void Clip::rebuild() {
             }
             const ElementData* to = next && e.tweenTo >= 0 ? &next->elements[static_cast<size_t>(e.tweenTo)] : nullptr;
             apply(*s.obj, e, to, t);
+            if (contentScale_ != 1) {
+                DisplayObject& o = *s.obj;
+                o.setPosition(o.x() * contentScale_, o.y() * contentScale_);
+                o.setScaleX(o.scaleX() * contentScale_);
+                o.setScaleY(o.scaleY() * contentScale_);
+            }
             s.used = true;
             order_.push_back(s.obj);
         }

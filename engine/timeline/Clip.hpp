@@ -57,6 +57,13 @@ public:
 
     void advanceTicks(Ticks ticks) override;
 
+    // Clip units per logical unit of the clip's own content. A bundle drawn at twice the pixel
+    // size (asset scale 2) measures twice as large, like its pictures; whoever shows it scales
+    // it down (the game's convertor halves new clips at scale 2). Set on root clips only:
+    // nested clips inherit it through their parent's transform.
+    void setContentScale(double s);
+    double contentScale() const { return contentScale_; }
+
 private:
     struct Slot {
         DisplayObjectPtr obj;
@@ -78,6 +85,7 @@ private:
     int acc_ = 0;  // ticks x fps not yet turned into frames
     bool playing_ = false;
     bool playNested_ = false;
+    double contentScale_ = 1;
     std::vector<Slot> slots_;
     std::vector<DisplayObjectPtr> order_;  // scratch for rebuild, kept for its capacity
 };

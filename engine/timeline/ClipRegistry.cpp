@@ -51,7 +51,10 @@ std::shared_ptr<Clip> ClipRegistry::createClip(const std::string& assetId) const
     if (owner == owners_.end()) return nullptr;
     auto b = bundles_.find(owner->second);
     if (b == bundles_.end()) return nullptr;
-    return Clip::create(b->second->clip(assetId), clock_);
+    auto clip = Clip::create(b->second->clip(assetId), clock_);
+    // A bundle's content measures like its pictures: pixels at the bundle's scale.
+    if (clip) clip->setContentScale(b->second->scale);
+    return clip;
 }
 
 void ClipRegistry::clear() {

@@ -308,3 +308,30 @@ TEST(ClipRegistry, RemovingABundleForgetsItsAssetsButNotLiveClips) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of a scale-2 bundle are drawn at twice the pixel size: its clips measure like the
+// pictures' pixels, nested ones included once (not twice).
+TEST(ClipRegistry, RootClipsMeasureInTheBundlesPixels) {
+    FrameClock clock;
+    ClipRegistry reg(&clock);
+    auto bundle = goodBundle();
+    ASSERT_EQ(bundle->scale, 2);
+    ASSERT_TRUE(reg.registerBundle("startScreen", bundle));
+    auto spinner = reg.createClip("spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->contentScale(), 2);
+    EXPECT_DOUBLE_EQ(spinner->width(), 4) << "a 2 x 2 logical texture is 4 pixels wide";
+    EXPECT_DOUBLE_EQ(spinner->scaleX(), 1) << "the clip's own scale stays the caller's";
+
+    auto plain = Clip::create(bundle->clip("spinner"), &clock);
+    EXPECT_DOUBLE_EQ(plain->width(), 2);
+
+    auto holder = reg.createClip("holder");
+    auto nested = Clip::create(bundle->clip("holder"), &clock);
+    ASSERT_TRUE(holder && nested);
+    EXPECT_DOUBLE_EQ(holder->width(), 2 * nested->width());
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ protected:
     ClipPtr make(const std::string& id) {
         auto c = registry.createClip(id);
         EXPECT_TRUE(c) << id;
+        // These cases read the clip in its description's units (the fixture bundle is at scale 2).
+        if (c) c->setContentScale(1);
         return c;
     }
     static ClipPtr nested(const ClipPtr& parent, const std::string& name) {
