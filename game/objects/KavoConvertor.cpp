@@ -1,0 +1,127 @@
+#include "game/objects/KavoConvertor.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/core/Log.hpp"
+#include "engine/runtime/Application.hpp"
+#include "engine/timeline/BundleConverter.hpp"
+#include "engine/timeline/ClipRegistry.hpp"
+#include "game/ZelvoAndroidApp.hpp"
+
+namespace objects {
+namespace {
+
+// The bundle as a 2x screen measures it: every length times `factor`, textures at their pixel
+// size. Clips made from it and halved by getMC look exactly like those of the stage's units.
+engine::BundlePtr inDevicePoints(const engine::Bundle& source, double factor, std::string* error) {
+    auto out = std::make_shared<engine::Bundle>();
+    out->scale = source.scale / factor;
+    for (const auto& [name, tex] : source.textures) {
+        auto t = std::make_shared<engine::Texture>(*tex);
+        t->scale = tex->scale / factor;
+        t->frameX *= factor;
+        t->frameY *= factor;
+        t->frameWidth *= factor;
+        t->frameHeight *= factor;
+        out->textures.emplace(name, std::move(t));
+    }
+    std::map<std::string, std::shared_ptr<engine::ClipData>, std::less<>> parsed;
+    for (const auto& [name, clip] : source.clips) {
+        auto c = std::make_shared<engine::ClipData>(*clip);
+        for (auto& layer : c->layers)
+            for (auto& key : layer.keyframes)
+                for (auto& e : key.elements) {
+                    e.x *= factor;
+                    e.y *= factor;
+                    e.pivotX *= factor;
+                    e.pivotY *= factor;
+                }
+        parsed.emplace(name, std::move(c));
+    }
+    if (!engine::linkClips(*out, std::move(parsed), error)) return nullptr;
+    return out;
+}
+
+std::string describe(const engine::Clip* clip) {
+    return clip ? "[Clip " + clip->assetId() + "]" : std::string("null");
+}
+
+}  // namespace
+
+KavoConvertor::KavoConvertor() : contentScaleFactor(ZelvoAndroidApp::scaleFactorGlobal) {}
+
+KavoConvertor::~KavoConvertor() = default;
+
+void KavoConvertor::convertBundle(const engine::AssetEntry& Clip, const std::string& bundleName) {
+    std::string folder;
+    if (auto* app = engine::Application::instance()) folder = app->assetsDir();
+    const std::string path = folder.empty() ? std::string(Clip.file) : folder + "/" + std::string(Clip.file);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        engine::log("converting...");
+        _bundleName = bundleName;
+        engine::Event e(engine::events::kError);
+        e.text = "cannot read " + path;
+        onError(e);
+        return;
+    }
+    convertBundleBytes(std::move(bytes), bundleName);
+}
+
+void KavoConvertor::convertBundleBytes(std::vector<std::uint8_t> zipBytes, const std::string& bundleName) {
+    engine::log("converting...");
+    _bundleName = bundleName;
+    // A converter replaced here is never inside its own handler: handlers only run on the clock.
+    converter_ = std::make_unique<engine::BundleConverter>();
+    converter_->start(std::move(zipBytes));
+    converter_->addEventListener(engine::events::kComplete, [this](engine::Event&) { onConverted(); });
+    converter_->addEventListener(engine::events::kError, [this](engine::Event& e) { onError(e); });
+}
+
+void KavoConvertor::onConverted() {
+    engine::BundlePtr bundle = converter_ ? converter_->bundle() : nullptr;
+    if (bundle && contentScaleFactor == 2) {
+        std::string why;
+        bundle = inDevicePoints(*bundle, 2, &why);
+        if (!bundle) {
+            engine::Event e(engine::events::kError);
+            e.text = why;
+            onError(e);
+            return;
+        }
+    }
+    if (!bundle || !engine::ClipRegistry::global().registerBundle(_bundleName, bundle)) {
+        engine::Event e(engine::events::kError);
+        e.text = "the bundle " + _bundleName + " could not be registered";
+        onError(e);
+        return;
+    }
+    ratio = 1;
+    engine::log("converted");
+}
+
+void KavoConvertor::onError(engine::Event& event) {
+    engine::log("Erorr is: " + event.text);
+    engine::log("retry");
+}
+
+std::shared_ptr<engine::Clip> KavoConvertor::getMC(const std::string& Name) const {
+    std::shared_ptr<engine::Clip> mc = engine::ClipRegistry::global().createClip(Name);
+    engine::log("mc " + describe(mc.get()));
+    if (mc && contentScaleFactor == 2) {
+        mc->setScaleX(mc->scaleX() * 0.5);
+        mc->setScaleY(mc->scaleY() * 0.5);
+    }
+    return mc;
+}
+
+void KavoConvertor::_dispose(const std::string& BundleName) {
+    engine::log("Dispose...");
+    engine::ClipRegistry::global().removeBundle(BundleName);
+}
+
+}  // namespace objects
