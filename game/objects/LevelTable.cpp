@@ -1,0 +1,109 @@
+#include "game/objects/LevelTable.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/runtime/Trace.hpp"
+
+namespace objects {
+
+namespace {
+
+// Factories for screen classes with no constructor arguments. As the screens are written,
+// their rows below get interlude<Screens::TheirClass>() or game<Screens::TheirClass>() in
+// place of nullptr.
+template <class Screen>
+LevelTable::InterludeFactory interlude() {
+    return [] { return std::make_shared<Screen>(); };
+}
+template <class Screen>
+LevelTable::GameFactory game() {
+    return [] { return std::make_shared<Screen>(); };
+}
+
+using Row = LevelTable::Row;
+
+std::array<Row, LevelTable::kLevels> defaults() {
+    return {{
+        {1, "MapPuzzleScreen", "LevelEagleScreen", nullptr, nullptr},
+        {2, "TF1QuestionScreen", "LevelLizzardScreen", nullptr, nullptr},
+        {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, nullptr},
+        {4, "TF2QuestionScreen", "LevelMatchingScreen", nullptr, nullptr},
+        {5, "TF3QuestionScreen", "LevelEagleScreen2", nullptr, nullptr},
+        {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, nullptr},
+        {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, nullptr},
+        {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", nullptr, nullptr},
+        {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, nullptr},
+        {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", nullptr, nullptr},
+        {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, nullptr},
+        {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", nullptr, nullptr},
+        {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, nullptr},
+        {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, nullptr},
+        {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, nullptr},
+        {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, nullptr},
+        {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, nullptr},
+        {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, nullptr},
+        {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, nullptr},
+        {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, nullptr},
+    }};
+}
+
+std::array<Row, LevelTable::kLevels>& table() {
+    static std::array<Row, LevelTable::kLevels> t = defaults();
+    return t;
+}
+
+Row* find(double level) {
+    if (!std::isfinite(level) || level != std::floor(level) || level < 1 || level > LevelTable::kLevels)
+        return nullptr;
+    return &table()[static_cast<size_t>(level) - 1];
+}
+
+}  // namespace
+
+const LevelTable::Row* LevelTable::row(double level) { return find(level); }
+
+std::shared_ptr<engine::Container> LevelTable::makeInterlude(double level) {
+    const Row* r = find(level);
+    if (!r) {
+        engine::log("Level " + engine::formatNumber(level) + " is not on the map");
+        return nullptr;
+    }
+    if (!r->makeInterlude) {
+        engine::log("Level " + engine::formatNumber(level) + ": " + r->interlude + " not built yet");
+        return nullptr;
+    }
+    return r->makeInterlude();
+}
+
+std::shared_ptr<engine::State> LevelTable::makeGame(double level) {
+    const Row* r = find(level);
+    if (!r) {
+        engine::log("Level " + engine::formatNumber(level) + " is not on the map");
+        return nullptr;
+    }
+    if (!r->makeGame) {
+        engine::log("Level " + engine::formatNumber(level) + ": " + r->game + " not built yet");
+        return nullptr;
+    }
+    return r->makeGame();
+}
+
+bool LevelTable::setInterludeFactory(int level, InterludeFactory f) {
+    Row* r = find(level);
+    if (!r) return false;
+    r->makeInterlude = std::move(f);
+    return true;
+}
+
+bool LevelTable::setGameFactory(int level, GameFactory f) {
+    Row* r = find(level);
+    if (!r) return false;
+    r->makeGame = std::move(f);
+    return true;
+}
+
+void LevelTable::restoreDefaults() { table() = defaults(); }
+
+}  // namespace objects

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameClock.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/text/TextLayout.hpp"
+#include "game/objects/AnswerButton.hpp"
+#include "game/objects/LevelTable.hpp"
+#include "game/objects/MapLevelButton.hpp"
+#include "game/objects/MatchingCircleButton.hpp"
+#include "game/objects/StarRevealParticles.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    debuglog::SinkId id;
+    LogCapture() : id(debuglog::addSink([this](const std::string& l) { lines.push_back(l); })) {}
+    ~LogCapture() { debuglog::removeSink(id); }
+    bool has(const std::string& part) const {
+        for (auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+class Widgets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(text::registerDefaultFonts(std::string(ZELVO_ASSETS_DIR) + "/fonts"));
+        objects::StarRevealParticles::setAssetFolder(ZELVO_ASSETS_DIR);
+    }
+    static void TearDownTestSuite() {
+        objects::StarRevealParticles::setAssetFolder({});
+        objects::StarRevealParticles::clearCache();
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) FrameClock::main().advance();
+    }
+    TexturePtr board = Texture::empty(200, 60, "board");
+    TexturePtr boardOn = Texture::empty(200, 60, "boardOn");
+};
+
+TEST_F(Widgets, AnswerLabelBoxIsTheBoardLess25EachSideWhateverTheText) {
+    for (const std::string& label :
+         {std::string("نَعَمْ"),
+          std::string("تَعِيشُ السُّلَحْفَاةُ فِي الصَّحْرَاءِ وَتَحْفِرُ جُحْرًا عَمِيقًا تَخْتَبِئُ فِيهِ مِنَ الْحَرِّ")}) {
+        objects::AnswerButton b("", label, nullptr, "ans1", boardOn, board, true);
+        auto* l = b.label();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->parent(), &b);
+        EXPECT_EQ(b.childIndex(l), static_cast<int>(b.numChildren()) - 1) << "above the board's pictures";
+        EXPECT_DOUBLE_EQ(l->x(), 25);
+        EXPECT_DOUBLE_EQ(l->y(), 17);
+        const Rect r = l->bounds();
+        EXPECT_DOUBLE_EQ(r.width, 150) << label;
+        EXPECT_DOUBLE_EQ(r.x, 25);
+        EXPECT_DOUBLE_EQ(r.y, 17) << "the first line starts 17 below the top, not centred";
+        const auto& st = l->style();
+        EXPECT_EQ(st.family, "Ara Alm Bon");
+        EXPECT_FALSE(st.bold);
+        EXPECT_EQ(st.size, 8);
+        EXPECT_EQ(st.color, 0xFFFFFFu);
+        EXPECT_EQ(st.align, text::Align::Center);
+        EXPECT_EQ(st.direction, text::Direction::RightToLeft);
+        EXPECT_EQ(st.leading, -1);
+        EXPECT_EQ(b.name(), "ans1");
+        EXPECT_TRUE(b.isCorrect());
+        EXPECT_EQ(b.upState(), board);
+    }
+    objects::AnswerButton longOne("", "تَعِيشُ السُّلَحْفَاةُ فِي الصَّحْرَاءِ وَتَحْفِرُ جُحْرًا عَمِيقًا تَخْتَبِئُ فِيهِ مِنَ الْحَرِّ",
+                                  nullptr, "", boardOn, board);
+    EXPECT_GT(longOne.label()->currentLayout().lines.size(), 1u) << "word-wrapped in the 150 box";
+}
+
+TEST_F(Widgets, AnswerLabelFollowsTheBoard) {
+    auto stage = std::make_shared<Stage>();
+    auto b = std::make_shared<objects::AnswerButton>("", "لا", nullptr, "", boardOn, board);
+    stage->addChild(b);
+    b->setPosition(40, 100);
+    b->setScale(0.5);
+    const Rect g = b->label()->boundsIn(nullptr);
+    EXPECT_DOUBLE_EQ(g.x, 40 + 12.5);
+    EXPECT_DOUBLE_EQ(g.y, 100 + 8.5);
+    EXPECT_DOUBLE_EQ(g.width, 75);
+}
+
+TEST_F(Widgets, AnswerLabelSizeAndColourFollowTheOrderOfTheCalls) {
+    struct Case {
+        bool blackFirst;
+        double size;
+    };
+    for (Case k : {Case{true, 12}, Case{false, 8}}) {
+        objects::AnswerButton b("", "نَعَمْ", nullptr, "", boardOn, board);
+        if (k.blackFirst) {
+            b.changeColorToBlack();
+            b.changeFontSize(12);
+        } else {
+            b.changeFontSize(12);
+            b.changeColorToBlack();
+        }
+        EXPECT_EQ(b.label()->style().size, k.size) << k.blackFirst;
+        EXPECT_EQ(b.label()->style().color, 0x000000u);
+        EXPECT_EQ(b.label()->text(), "نَعَمْ");
+        EXPECT_DOUBLE_EQ(b.label()->bounds().width, 150) << "the box stays";
+        EXPECT_EQ(b.textSize(), 8);
+    }
+}
+
+TEST_F(Widgets, AnswerPlaceholderWhenNoLabelIsGiven) {
+    objects::AnswerButton b;
+    EXPECT_EQ(b.label()->text(), objects::AnswerButton::placeholderLabel);
+    EXPECT_FALSE(b.isCorrect());
+}
+
+TEST_F(Widgets, SelectedLookRoundTripsOnEveryButtonKind) {
+    objects::AnswerButton a("", "x", nullptr, "", boardOn, board);
+    objects::MatchingCircleButton m("", board, "r3", boardOn, board);
+    objects::MapLevelButton l(board, "7", nullptr, boardOn);
+    auto check = [&](Button& b, auto& self) {
+        EXPECT_EQ(b.upState(), board);
+        self.setSelectedState(true);
+        EXPECT_TRUE(self.isSelected());
+        EXPECT_EQ(b.upState(), boardOn);
+        self.setSelectedState(false);
+        EXPECT_FALSE(self.isSelected());
+        EXPECT_EQ(b.upState(), board);
+    };
+    check(a, a);
+    check(m, m);
+    check(l, l);
+    EXPECT_EQ(m.name(), "r3");
+    EXPECT_DOUBLE_EQ(l.pivotX(), 100);
+    EXPECT_DOUBLE_EQ(l.pivotY(), 30);
+    EXPECT_EQ(l.text(), "7");
+}
+
+TEST_F(Widgets, ButtonsWithoutPicturesLogAndKeepWorking) {
+    LogCapture log;
+    objects::MapLevelButton l(nullptr, "3", nullptr, nullptr);
+    l.setSelectedState(true);
+    objects::AnswerButton a("", "x", nullptr, "a", nullptr, nullptr);
+    a.setSelectedState(true);
+    a.changeFontSize(10);
+    EXPECT_TRUE(log.has("MapLevelButton 3"));
+    EXPECT_TRUE(log.has("AnswerButton a"));
+}
+
+TEST_F(Widgets, BurstBeforeTheStageIsANoOp) {
+    LogCapture log;
+    objects::StarRevealParticles fx;
+    fx.explode(1);
+    EXPECT_EQ(fx.particleSystem(), nullptr);
+    EXPECT_EQ(fx.numChildren(), 0u);
+    EXPECT_TRUE(log.has("explode before"));
+}
+
+TEST_F(Widgets, BurstEmitsForItsSecondsThenFadesOnItsOwnLifespan) {
+    auto stage = std::make_shared<Stage>();
+    auto fx = std::make_shared<objects::StarRevealParticles>();
+    stage->addChild(fx);
+    auto* ps = fx->particleSystem();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(fx->numChildren(), 1u);
+    EXPECT_EQ(fx->childAt(0).get(), ps);
+    EXPECT_DOUBLE_EQ(ps->scaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(ps->scaleY(), 0.5);
+    EXPECT_DOUBLE_EQ(ps->x(), 0);
+    EXPECT_TRUE(FrameClock::main().contains(ps));
+    EXPECT_EQ(ps->numParticles(), 0u) << "idle until explode";
+
+    fx->setPosition(97, 240);
+    fx->explode(1);
+    run(30);
+    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_GT(ps->numParticles(), 0u);
+    run(31);
+    EXPECT_FALSE(ps->isEmitting()) << "one second of emission";
+    EXPECT_GT(ps->numParticles(), 0u) << "what is out lives on";
+    const double maxLife = ps->config().lifespan + ps->config().lifespanVariance;
+    run(secondsToTicks(maxLife) + 2);
+    EXPECT_EQ(ps->numParticles(), 0u);
+}
+
+TEST_F(Widgets, BurstIsBuiltOnceWhateverItsParents) {
+    auto stage = std::make_shared<Stage>();
+    auto a = std::make_shared<Container>();
+    auto b = std::make_shared<Container>();
+    stage->addChild(a);
+    stage->addChild(b);
+    auto fx = std::make_shared<objects::StarRevealParticles>();
+    a->addChild(fx);
+    auto* first = fx->particleSystem();
+    ASSERT_NE(first, nullptr);
+    fx->removeFromParent();
+    a->addChild(fx);
+    b->addChild(fx);
+    EXPECT_EQ(fx->particleSystem(), first);
+    EXPECT_EQ(fx->numChildren(), 1u);
+}
+
+TEST_F(Widgets, LevelTableKnowsEveryLevelAndBuildsNothingNotWrittenYet) {
+    objects::LevelTable::restoreDefaults();
+    const char* interludes[] = {"MapPuzzleScreen", "TF1QuestionScreen", "Puzzle1Screen", "TF2QuestionScreen",
+                                "TF3QuestionScreen", "Puzzle2Screen", "DevuvLevel7QuestionScreen",
+                                "DevuvLevel8QuestionScreen", "Puzzle3Screen", "DevuvLevel10QuestionScreen",
+                                "Puzzle4Screen", "DevuvLevel12QuestionScreen", "DevuvLevel13QuestionScreen",
+                                "DevuvLevel14QuestionScreen", "DevuvLevel15QuestionScreen",
+                                "DevuvLevel16QuestionScreen", "Puzzle5Screen", "DevuvLevel18QuestionScreen",
+                                "DevuvLevel19QuestionScreen", "DevuvLevel20QuestionScreen"};
+    const char* games[] = {"LevelEagleScreen", "LevelLizzardScreen", "LevelGoatScreen", "LevelMatchingScreen",
+                           "LevelEagleScreen2", "LevelGoatScreen2", "LevelMatchingScreen2", "LevelLizzardScreen2",
+                           "LevelGoatScreen3", "LevelEagleScreen3", "Level11GoatScreen6", "LevelLizzardScreen3",
+                           "LevelGoatScreen4", "LevelMatchingScreen4", "LevelEagleScreen4", "LevelMatchingScreen5",
+                           "LevelLizzardScreen4", "LevelGoatScreen5", "LevelMatchingScreen6", "LevelMatchingMap20"};
+    for (int n = 1; n <= 20; ++n) {
+        const auto* r = objects::LevelTable::row(n);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->level, n);
+        EXPECT_STREQ(r->interlude, interludes[n - 1]);
+        EXPECT_STREQ(r->game, games[n - 1]);
+        LogCapture log;
+        EXPECT_EQ(objects::LevelTable::makeInterlude(n), nullptr);
+        EXPECT_EQ(objects::LevelTable::makeGame(n), nullptr);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[0].find(std::string(interludes[n - 1]) + " not built yet"), std::string::npos);
+    }
+    for (double bad : {0.0, 21.0, 2.5, -1.0}) {
+        EXPECT_EQ(objects::LevelTable::row(bad), nullptr) << bad;
+        EXPECT_EQ(objects::LevelTable::makeGame(bad), nullptr);
+    }
+    EXPECT_FALSE(objects::LevelTable::setGameFactory(21, [] { return std::make_shared<State>(); }));
+    EXPECT_TRUE(objects::LevelTable::setGameFactory(4, [] { return std::make_shared<State>(); }));
+    EXPECT_NE(objects::LevelTable::makeGame(4), nullptr);
+    objects::LevelTable::restoreDefaults();
+    EXPECT_EQ(objects::LevelTable::makeGame(4), nullptr);
+}
+
+}  // namespace
