@@ -87,6 +87,45 @@ bool packSheet(const std::vector<Picture>& pictures, int maxW, int maxH, Sheet& 
     return true;
 }
 
+bool packSheets(const std::vector<Picture>& pictures, int maxW, int maxH, std::vector<Sheet>& out) {
+    out.clear();
+    for (const auto& p : pictures)
+        if (p.image.width + 2 * kExtrude > maxW || p.image.height + 2 * kExtrude > maxH) return false;
+    std::vector<Picture> left = pictures;
+    while (true) {
+        Sheet one;
+        if (packSheet(left, maxW, maxH, one)) {
+            out.push_back(std::move(one));
+            return true;
+        }
+        // Fill one full sheet with what fits, then pack that part again as tight as it goes.
+        Trial t;
+        tryPack(left, maxW + kGap, maxH + kGap, t);
+        std::vector<Picture> in, rest;
+        for (const auto& r : t.rects) (r.was_packed ? in : rest).push_back(left[static_cast<size_t>(r.id)]);
+        if (in.empty()) return false;
+        if (!packSheet(in, maxW, maxH, one)) {
+            // The subset alone packed worse; keep the placements it had in the full sheet.
+            int w = 1, h = 1;
+            for (const auto& r : t.rects)
+                if (r.was_packed) {
+                    w = std::max(w, r.x + r.w - kGap);
+                    h = std::max(h, r.y + r.h - kGap);
+                }
+            one = Sheet{};
+            one.image = Image(w, h);
+            for (const auto& r : t.rects) {
+                if (!r.was_packed) continue;
+                const Picture& p = left[static_cast<size_t>(r.id)];
+                blitExtruded(one.image, p.image, r.x + kExtrude, r.y + kExtrude, kExtrude);
+                one.regions.push_back(Region{p.name, r.x + kExtrude, r.y + kExtrude, p.image.width, p.image.height});
+            }
+        }
+        out.push_back(std::move(one));
+        left = std::move(rest);
+    }
+}
+
 static std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char c : s) {

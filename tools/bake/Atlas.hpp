@@ -29,6 +29,10 @@ constexpr int kGap = 1;      // empty pixels between rings
 // Returns false when they do not fit.
 bool packSheet(const std::vector<Picture>& pictures, int maxW, int maxH, Sheet& out);
 
+// Packs into as few sheets of at most maxW x maxH as the greedy packer manages: what does not fit
+// the first sheet goes to the next. Returns false only when one picture alone is too big.
+bool packSheets(const std::vector<Picture>& pictures, int maxW, int maxH, std::vector<Sheet>& out);
+
 std::string atlasXml(const Sheet& sheet, const std::string& imagePath);
 
 }  // namespace bake

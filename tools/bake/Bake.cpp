@@ -115,7 +115,7 @@ void bakeTextures(const Options& o) {
             requireSize(m, m.entries[i], pics[si][i], j.scale);
             in.push_back({m.entries[i].name, pics[si][i]});
         }
-        const int max = 1024 * j.scale;
+        const int max = 2048;
         if (!packSheet(in, max, max, j.sheet))
             Where{m.shownFile, "atlas " + std::to_string(j.atlas)}.fail(
                 "its " + std::to_string(in.size()) + " textures do not fit one sheet of " + std::to_string(max) + " x " +
@@ -143,13 +143,18 @@ void bakeBundle(const Options& o) {
             requireSize(m, m.entries[i], pics[si][i], scale);
             in.push_back({m.entries[i].name, pics[si][i]});
         }
-        Sheet sheet;
-        const int max = 2048 * scale;
-        if (!packSheet(in, max, max, sheet))
-            Where{m.shownFile, ""}.fail("the bundle's " + std::to_string(in.size()) + " textures do not fit one sheet of " +
-                                        std::to_string(max) + " x " + std::to_string(max) + " pixels at " +
-                                        std::to_string(scale) + "x");
-        auto zip = bundleZip(scale, encodePng(sheet.image), atlasXml(sheet, "atlas.png"), clips);
+        // Sheets of at most 2048 x 2048 pixels (what phones' GPUs take); as many as it needs.
+        std::vector<Sheet> sheets;
+        const int max = 2048;
+        if (!packSheets(in, max, max, sheets))
+            Where{m.shownFile, ""}.fail("a bundle texture is larger than " + std::to_string(max) + " x " +
+                                        std::to_string(max) + " pixels at " + std::to_string(scale) + "x");
+        std::vector<BundleSheet> out;
+        for (size_t k = 0; k < sheets.size(); ++k) {
+            std::string base = k == 0 ? "atlas" : "atlas" + std::to_string(k + 1);
+            out.push_back({base, encodePng(sheets[k].image), atlasXml(sheets[k], base + ".png")});
+        }
+        auto zip = bundleZip(scale, out, clips);
         writeFile(o.out / ("MapBundle" + std::to_string(scale) + "x.zip"), zip);
     });
 }
@@ -160,7 +165,8 @@ void bakeSoundFiles(const Options& o) {
     bakeSounds(r, o.out / "sounds", work / "sounds", o.jobs);
 }
 
-void bakeParticle(const Options& o) {
+// Reads particle/particle.pex and checks the fields the particle system needs.
+static std::string checkedParticle(const Options& o) {
     const std::string rel = "particle/particle.pex";
     std::string text = readFile(o.assets / rel);
     pugi::xml_document doc;
@@ -176,6 +182,11 @@ void bakeParticle(const Options& o) {
     }
     if (root.child("maxParticles").attribute("value").as_int() <= 0) w.fail("<maxParticles> must be positive");
     if (root.child("particleLifeSpan").attribute("value").as_double() <= 0) w.fail("<particleLifeSpan> must be positive");
+    return text;
+}
+
+void bakeParticle(const Options& o) {
+    std::string text = checkedParticle(o);
     writeFile(o.out / "particle" / "particle.pex", text);
     writeFile(o.out / "particle" / "texture.png", encodePng(singlePicture(o, "particle/texture.json", 0, 0)));
 }
@@ -200,8 +211,12 @@ void checkAll(const Options& o) {
     loadManifest(files[0], shown(o, "textures.json"), o.assets, true, emoji.get());
     Manifest bundle = loadManifest(files[1], shown(o, "clips/textures.json"), o.assets, false, emoji.get());
     loadClips(o.assets / "clips", shown(o, "clips"), bundle);
+    loadManifest(files[2], shown(o, "particle/texture.json"), o.assets, false, emoji.get());
+    loadManifest(files[3], shown(o, "loading/loading.json"), o.assets, false, emoji.get());
+    checkedParticle(o);
+    // Sound recipes are only fully checked by rendering them (fast; nothing is written).
     SoundRecipes r = loadRecipes(o.assets / "sounds" / "recipes.json", shown(o, "sounds/recipes.json"));
-    (void)r;
+    parallelFor(r.sounds.size(), o.jobs, [&](size_t i) { renderSound(r, r.sounds[i].first, r.sounds[i].second); });
 }
 
 void contactSheet(const Options& o, const fs::path& file, int scale) {

@@ -26,8 +26,10 @@ struct ClipChecker {
     void check(const std::string& name, const Json& j, const Where& w, std::set<std::string>& nested) const {
         if (!j.is_object()) w.fail("a clip must be an object");
         onlyKeys(j, {"fps", "frames", "labels", "actions", "layers", "comment"}, w);
-        double fps = reqNum(j, "fps", w);
-        if (!(fps > 0) || fps > 240) w.fail("\"fps\" must lie in (0, 240]");
+        if (j.contains("fps")) {
+            int fps = reqInt(j, "fps", w);
+            if (fps < 1 || fps > 240) w.fail("\"fps\" must be a whole number from 1 to 240");
+        }
         int frames = reqInt(j, "frames", w);
         if (frames < 1) w.fail("\"frames\" must be at least 1");
 
@@ -98,10 +100,13 @@ struct ClipChecker {
                     ++ei;
                     Where ew = kw.sub("element #" + std::to_string(ei));
                     if (!el.is_object()) ew.fail("an element must be an object");
+                    // Without an id the element's place in the list serves as one.
                     std::string id = str(el, "id", "", ew);
-                    if (id.empty()) ew.fail("missing \"id\"");
-                    ew = kw.sub("element " + dq(id));
-                    if (!ids.insert(id).second) ew.fail("the id is used twice in this keyframe");
+                    if (el.contains("id")) {
+                        if (id.empty()) ew.fail("empty \"id\"");
+                        ew = kw.sub("element " + dq(id));
+                        if (!ids.insert(id).second) ew.fail("the id is used twice in this keyframe");
+                    }
                     onlyKeys(el, {"id", "texture", "clip", "x", "y", "scaleX", "scaleY", "rotation", "pivotX", "pivotY",
                                   "alpha", "name", "comment"},
                              ew);
@@ -179,18 +184,21 @@ ClipSet loadClips(const fs::path& clipsDir, const std::string& shownDir, const M
     return set;
 }
 
-std::vector<std::uint8_t> bundleZip(int scale, const std::vector<std::uint8_t>& atlasPng, const std::string& atlasXml,
-                                    const ClipSet& clips) {
+std::vector<std::uint8_t> bundleZip(int scale, const std::vector<BundleSheet>& sheets, const ClipSet& clips) {
     struct File {
         std::string name;
         std::string data;
         bool store;
     };
     std::vector<File> files;
-    files.push_back({"atlas.png", std::string(atlasPng.begin(), atlasPng.end()), true});
-    files.push_back({"atlas.xml", atlasXml, false});
     Json bundle;
     bundle["scale"] = scale;
+    bundle["atlases"] = Json::array();
+    for (const auto& sh : sheets) {
+        files.push_back({sh.base + ".png", std::string(sh.png.begin(), sh.png.end()), true});
+        files.push_back({sh.base + ".xml", sh.xml, false});
+        bundle["atlases"].push_back(sh.base);
+    }
     bundle["clips"] = Json::array();
     for (const auto& [name, j] : clips.clips) bundle["clips"].push_back(name);
     files.push_back({"bundle.json", bundle.dump(2) + "\n", false});

@@ -20,7 +20,12 @@ struct ClipSet {
 ClipSet loadClips(const fs::path& clipsDir, const std::string& shownDir, const Manifest& textures);
 
 // Writes a bundle zip with a fixed file order and fixed timestamps.
-std::vector<std::uint8_t> bundleZip(int scale, const std::vector<std::uint8_t>& atlasPng,
-                                    const std::string& atlasXml, const ClipSet& clips);
+// `sheets` are (base name, PNG bytes, XML) of the bundle's atlases: "atlas", then "atlas2", ...
+struct BundleSheet {
+    std::string base;
+    std::vector<std::uint8_t> png;
+    std::string xml;
+};
+std::vector<std::uint8_t> bundleZip(int scale, const std::vector<BundleSheet>& sheets, const ClipSet& clips);
 
 }  // namespace bake
