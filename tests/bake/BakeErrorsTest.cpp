@@ -21,6 +21,8 @@ const Broken kCases[] = {
     {"MissingSource", "textures.json",
      R"({"textures": [{"name": "dot", "width": 20, "height": 20, "atlas": 1, "layers": [{"svg": "svg/gone.svg"}]}]})",
      "textures", "textures.json", "texture \"dot\"", "missing source svg/gone.svg"},
+    {"SvgWithoutSize", "svg/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><circle cx="1" cy="1" r="1"/></svg>)",
+     "textures", "textures.json", "texture \"dot\"", "svg/dot.svg: the SVG has no size"},
     {"DuplicateName", "textures.json",
      R"({"textures": [{"name": "dot", "width": 20, "height": 20, "atlas": 1, "layers": [{"svg": "svg/dot.svg"}]},
                       {"name": "dot", "width": 10, "height": 10, "atlas": 2, "layers": [{"svg": "svg/dot.svg"}]}]})",

@@ -38,9 +38,33 @@ void composite(Image& dst, const Image& src, int dx, int dy, const DrawOptions& 
     }
 }
 
+// The size the rasteriser fits into the box comes from the root element's width/height or
+// viewBox; without one it fails (and SDL_image 2.6 leaks the parsed image), so say it plainly.
+bool svgHasSize(const std::string& svg) {
+    size_t open = svg.find("<svg");
+    if (open == std::string::npos) return false;
+    size_t close = svg.find('>', open);
+    std::string tag = svg.substr(open, close == std::string::npos ? std::string::npos : close - open);
+    auto has = [&](const char* attr) {
+        for (size_t p = tag.find(attr); p != std::string::npos; p = tag.find(attr, p + 1)) {
+            char before = tag[p - 1];
+            size_t q = p + std::strlen(attr);
+            while (q < tag.size() && tag[q] == ' ') ++q;
+            if ((before == ' ' || before == '\n' || before == '\t' || before == '\r') && q < tag.size() && tag[q] == '=')
+                return true;
+        }
+        return false;
+    };
+    return has("viewBox") || (has("width") && has("height"));
+}
+
 bool rasterizeSvg(const std::string& svg, int w, int h, Image& out, std::string& error) {
     out = Image(w, h);
     if (w <= 0 || h <= 0) return true;
+    if (!svgHasSize(svg)) {
+        error = "the SVG has no size: give its <svg> a viewBox (or width and height)";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) {
         error = SDL_GetError();

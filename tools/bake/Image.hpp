@@ -31,6 +31,9 @@ void composite(Image& dst, const Image& src, int dx, int dy, const DrawOptions& 
 // centred. Returns false (with `error` set) when the SVG cannot be parsed.
 bool rasterizeSvg(const std::string& svg, int w, int h, Image& out, std::string& error);
 
+// Whether the SVG's root element says its size (a viewBox, or width and height).
+bool svgHasSize(const std::string& svg);
+
 // Copies src into dst at (dx, dy) and repeats its edge pixels `ring` pixels outwards, so that
 // bilinear filtering at the picture's edge never picks up a neighbour.
 void blitExtruded(Image& dst, const Image& src, int dx, int dy, int ring);

@@ -238,6 +238,8 @@ Manifest loadManifest(const fs::path& file, const std::string& shownFile, const 
                 std::error_code ec;
                 if (!fs::is_regular_file(p, ec)) w.fail("missing source " + l.source);
                 m.svgSources[l.source] = readFile(p);
+                if (!svgHasSize(m.svgSources[l.source]))
+                    w.fail(l.source + ": the SVG has no size: give its <svg> a viewBox (or width and height)");
             } else if (l.kind == Layer::Kind::Emoji) {
                 if (!emoji) w.fail("emoji " + dq(l.source) + " but no emoji set was given (--emoji)");
                 if (!emoji->has(l.source)) w.fail("unknown emoji " + dq(l.source));
