@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <map>
 
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Application.hpp"
@@ -12,37 +11,6 @@
 
 namespace objects {
 namespace {
-
-// The bundle as a 2x screen measures it: every length times `factor`, textures at their pixel
-// size. Clips made from it and halved by getMC look exactly like those of the stage's units.
-engine::BundlePtr inDevicePoints(const engine::Bundle& source, double factor, std::string* error) {
-    auto out = std::make_shared<engine::Bundle>();
-    out->scale = source.scale / factor;
-    for (const auto& [name, tex] : source.textures) {
-        auto t = std::make_shared<engine::Texture>(*tex);
-        t->scale = tex->scale / factor;
-        t->frameX *= factor;
-        t->frameY *= factor;
-        t->frameWidth *= factor;
-        t->frameHeight *= factor;
-        out->textures.emplace(name, std::move(t));
-    }
-    std::map<std::string, std::shared_ptr<engine::ClipData>, std::less<>> parsed;
-    for (const auto& [name, clip] : source.clips) {
-        auto c = std::make_shared<engine::ClipData>(*clip);
-        for (auto& layer : c->layers)
-            for (auto& key : layer.keyframes)
-                for (auto& e : key.elements) {
-                    e.x *= factor;
-                    e.y *= factor;
-                    e.pivotX *= factor;
-                    e.pivotY *= factor;
-                }
-        parsed.emplace(name, std::move(c));
-    }
-    if (!engine::linkClips(*out, std::move(parsed), error)) return nullptr;
-    return out;
-}
 
 std::string describe(const engine::Clip* clip) {
     return clip ? "[Clip " + clip->assetId() + "]" : std::string("null");
@@ -84,16 +52,8 @@ void KavoConvertor::convertBundleBytes(std::vector<std::uint8_t> zipBytes, const
 
 void KavoConvertor::onConverted() {
     engine::BundlePtr bundle = converter_ ? converter_->bundle() : nullptr;
-    if (bundle && contentScaleFactor == 2) {
-        std::string why;
-        bundle = inDevicePoints(*bundle, 2, &why);
-        if (!bundle) {
-            engine::Event e(engine::events::kError);
-            e.text = why;
-            onError(e);
-            return;
-        }
-    }
+    // The player lays a 2x bundle's clips out in its pixels (twice the logical size); getMC
+    // halves them again.
     if (!bundle || !engine::ClipRegistry::global().registerBundle(_bundleName, bundle)) {
         engine::Event e(engine::events::kError);
         e.text = "the bundle " + _bundleName + " could not be registered";
