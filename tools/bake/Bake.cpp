@@ -136,26 +136,33 @@ void bakeBundle(const Options& o) {
     const std::vector<int> scales = {1, 2};
     auto pics = renderAll(m, r, scales, o.jobs);
     printWarnings(r);
+    // Pack both scales, then encode every sheet at once (the encoding is most of the time).
+    std::vector<std::vector<Sheet>> sheets(scales.size());
     parallelFor(scales.size(), o.jobs, [&](size_t si) {
         const int scale = scales[si];
         std::vector<Picture> in;
         for (size_t i = 0; i < m.entries.size(); ++i) {
             requireSize(m, m.entries[i], pics[si][i], scale);
-            in.push_back({m.entries[i].name, pics[si][i]});
+            in.push_back({m.entries[i].name, std::move(pics[si][i])});
         }
         // Sheets of at most 2048 x 2048 pixels (what phones' GPUs take); as many as it needs.
-        std::vector<Sheet> sheets;
         const int max = 2048;
-        if (!packSheets(in, max, max, sheets))
+        if (!packSheets(in, max, max, sheets[si]))
             Where{m.shownFile, ""}.fail("a bundle texture is larger than " + std::to_string(max) + " x " +
                                         std::to_string(max) + " pixels at " + std::to_string(scale) + "x");
-        std::vector<BundleSheet> out;
-        for (size_t k = 0; k < sheets.size(); ++k) {
-            std::string base = k == 0 ? "atlas" : "atlas" + std::to_string(k + 1);
-            out.push_back({base, encodePng(sheets[k].image), atlasXml(sheets[k], base + ".png")});
-        }
-        auto zip = bundleZip(scale, out, clips);
-        writeFile(o.out / ("MapBundle" + std::to_string(scale) + "x.zip"), zip);
+    });
+    std::vector<std::pair<size_t, size_t>> jobs;
+    for (size_t si = 0; si < scales.size(); ++si)
+        for (size_t k = 0; k < sheets[si].size(); ++k) jobs.push_back({si, k});
+    std::vector<std::vector<BundleSheet>> encoded(scales.size());
+    for (size_t si = 0; si < scales.size(); ++si) encoded[si].resize(sheets[si].size());
+    parallelFor(jobs.size(), o.jobs, [&](size_t j) {
+        auto [si, k] = jobs[j];
+        std::string base = k == 0 ? "atlas" : "atlas" + std::to_string(k + 1);
+        encoded[si][k] = {base, encodePng(sheets[si][k].image), atlasXml(sheets[si][k], base + ".png")};
+    });
+    parallelFor(scales.size(), o.jobs, [&](size_t si) {
+        writeFile(o.out / ("MapBundle" + std::to_string(scales[si]) + "x.zip"), bundleZip(scales[si], encoded[si], clips));
     });
 }
 
