@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Main.hpp"
 #include "game/ZelvoAndroidApp.hpp"
+#include "game/objects/LevelData.hpp"
 
 int main(int argc, char** argv) {
     engine::AppInfo info;
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     });
     // Nothing of the game may outlive the engine's own statics.
     ZelvoAndroidApp::releaseStatics();
+    objects::LevelData::resetInstance();
     return status;
 }
