@@ -307,3 +307,27 @@ TEST_F(Progress, ResetDataSavesTheStartValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a run of the game, every save is a line of the trace, a failed one too.
+TEST(ProgressInTheRun, EverySaveIsASaveLineInTheTrace) {
+    gametest::GameHarness h;
+    ASSERT_TRUE(h.bootToMainMenu());
+    EXPECT_EQ(h.count("save"), 0);  // start-up and the title only read
+    auto& d = LevelData::getInstance();
+    d.setLevelScore(1, 100, 1);
+    d.setScore(0);
+    d.saveData();
+    EXPECT_EQ(h.count("save"), 1);
+    EXPECT_TRUE(fs::exists(h.savedDataPath()));
+
+    fs::remove_all(h.saveDir());
+    d.saveData();
+    EXPECT_FALSE(d.lastSaveOk());
+    EXPECT_EQ(h.count("save failed"), 1);
+    EXPECT_EQ(h.count("log LevelData: the progress could not be written; it is kept in memory"), 1);
+    EXPECT_EQ(d.getLevelScore(1), 100);
+}
+
+}  // namespace
