@@ -65,6 +65,7 @@ StarRevealParticles::StarRevealParticles() {
 
 void StarRevealParticles::onAddedToStage() {
     removeEventListener(engine::events::kAddedToStage, addedId_);
+    arrived_ = true;
     const Resources& r = resources();
     if (!r.config) return;  // logged when read; the effect stays empty
     system_ = engine::ParticleSystem::create(*r.config, r.texture, &engine::FrameClock::main());
@@ -74,7 +75,8 @@ void StarRevealParticles::onAddedToStage() {
 
 void StarRevealParticles::explode(double val) {
     if (!system_) {
-        engine::log("StarRevealParticles: explode before the effect was on the stage");
+        engine::log(arrived_ ? "StarRevealParticles: no particle system to explode"
+                             : "StarRevealParticles: explode before the effect was on the stage");
         return;
     }
     system_->start(val);

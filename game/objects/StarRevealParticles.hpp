@@ -34,6 +34,7 @@ private:
     void onAddedToStage();
 
     engine::ListenerId addedId_ = 0;
+    bool arrived_ = false;
     engine::ParticleSystemPtr system_;
 };
 

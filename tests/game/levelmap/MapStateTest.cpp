@@ -299,7 +299,7 @@ TEST(MapState, LevelTwentyWonShowsTheFinalScreenOnce) {
 }
 
 TEST(MapState, ALevelNotBuiltYetOpensNothing) {
-    objects::LevelTable::restoreDefaults();
+    objects::LevelTable::setInterludeFactory(1, {});
     MapRun r(Progress{});
     const size_t children = r.map->numChildren();
     r.h.clearTrace();
@@ -311,6 +311,7 @@ TEST(MapState, ALevelNotBuiltYetOpensNothing) {
     ASSERT_EQ(r.h.log().size(), logBefore + 1);
     EXPECT_EQ(r.h.log().back(), "Level 1: MapPuzzleScreen not built yet");
     EXPECT_EQ(r.h.stateName(), "MapState");
+    objects::LevelTable::restoreDefaults();
 }
 
 class MapOpening : public ::testing::Test {

@@ -101,6 +101,12 @@ TEST(ScoreScreen, OutcomeTable) {
          "StarfishFoundSfx", 4, 1, "300"},
         {"five stars x3", 3, 500, 5, 3, 0, 0, 1500, "multiplierX3", 1, 1500, 5, {97, 124, 150, 177, 205}, "five",
          true, "StarfishFoundSfx", 4, 1, "1500"},
+        {"five stars x1", 3, 500, 5, 1, 0, 0, 500, nullptr, 1, 500, 5, {97, 124, 150, 177, 205}, "five", true,
+         "StarfishFoundSfx", 4, 1, "500"},
+        {"five stars x2", 3, 500, 5, 2, 0, 0, 1000, "multiplierX2", 1, 1000, 5, {97, 124, 150, 177, 205}, "five",
+         true, "StarfishFoundSfx", 4, 1, "1000"},
+        {"nothing, x3 kept", 3, 0, 0, 3, 0, 0, 0, "multiplierX3", 0, 0, 0, {}, nullptr, false, "GameOverSfx", 1, 3,
+         "0"},
         {"lower", 3, 200, 2, 1, 300, 3, 200, nullptr, 0, 300, 3, {97, 124}, "two", true, "StarfishFoundSfx", 4, 1,
          "200"},
         {"equal with more stars", 3, 300, 4, 1, 300, 1, 300, nullptr, 0, 300, 1, {97, 124, 150, 177}, "four", true,
@@ -151,6 +157,7 @@ TEST(ScoreScreen, OutcomeTable) {
             EXPECT_EQ(saved["score" + std::to_string(r.level)], r.savedScore);
             EXPECT_EQ(saved["starsCount" + std::to_string(r.level)], r.savedStars);
             EXPECT_EQ(saved["score"], r.savedScore + 200);
+            EXPECT_EQ(saved.size(), 62u) << "the next level and the multiplier are not saved";
             EXPECT_TRUE(run.h.logged("Score till Now is " + engine::formatNumber(r.savedScore + 200)));
         }
         std::vector<double> xs;
@@ -330,7 +337,7 @@ TEST(ScoreScreen, NextIsDisabledWithoutStars) {
 
 // A level that is not a game's, or not built yet: nothing saved, no next level, Replay stays.
 TEST(ScoreScreen, LevelsOffTheMapSaveNothing) {
-    objects::LevelTable::restoreDefaults();
+    objects::LevelTable::setGameFactory(4, {});  // level 4's game not built
     for (double level : {0.0, 21.0, 2.5, 4.0}) {
         SCOPED_TRACE(level);
         ScoreRun run(4, 0, 0, 1);
@@ -345,6 +352,7 @@ TEST(ScoreScreen, LevelsOffTheMapSaveNothing) {
         EXPECT_EQ(run.h.app().state(), run.game) << "no game to replay";
         EXPECT_EQ(run.h.sound().volume("bgm"), 0.7);
     }
+    objects::LevelTable::restoreDefaults();
 }
 
 // One result per level game: a second overlay added over the first leaves, the first one counts.
@@ -364,6 +372,40 @@ TEST(ScoreScreen, ASecondResultOverTheFirstIsIgnored) {
     EXPECT_EQ(objects::LevelData::getInstance().getLevelScore(6), 300);
     EXPECT_EQ(run.h.events({"volume"}).size(), 4u) << "one fade";
     EXPECT_EQ(run.bursts(*first).size(), 3u);
+}
+
+// The next level lives in memory only: a win whose flag walk has not run is lost at a restart.
+TEST(ScoreScreen, TheNextLevelIsNotSaved) {
+    TempDir dir("zelvo-restart");
+    {
+        GameHarness::Options o;
+        o.saveDir = dir.path();
+        Progress p;
+        p.unlockedUpTo = 3;
+        p.flag = 3;
+        o.savedDataJson = p.json();
+        GameHarness h(o);
+        ASSERT_TRUE(h.bootToMainMenu());
+        auto* game = enter(h, std::make_shared<FakeLevelGame>());
+        game->addChild(std::make_shared<ScoreScreen>(300, 3, 3));
+        h.runFrames(kDropFrames + 61);
+        ASSERT_EQ(ZelvoAndroidApp::nextLevel, 4);
+        ASSERT_EQ(saves(h), 1);
+        ASSERT_TRUE(h.tapOn("nextButton"));
+        h.runFrames(30);  // the application ends during the map's wait
+        ASSERT_EQ(h.stateName(), "MapState");
+    }
+    GameHarness::Options o;
+    o.saveDir = dir.path();
+    GameHarness h(o);
+    ASSERT_TRUE(h.bootToMainMenu());
+    EXPECT_EQ(ZelvoAndroidApp::nextLevel, 1);
+    auto* map = enter(h, std::make_shared<Screens::MapState>());
+    EXPECT_FALSE(map->waiting());
+    EXPECT_FALSE(map->levelButton(4)->enabled()) << "still locked";
+    EXPECT_TRUE(map->levelButton(3)->enabled());
+    EXPECT_EQ(map->levelButton(3)->upState()->name, "levelBtnDown");
+    EXPECT_EQ(objects::LevelData::getInstance().getLevelScore(3), 300) << "the best score was kept";
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(Widgets, BurstIsBuiltOnceWhateverItsParents) {
     EXPECT_EQ(fx->numChildren(), 1u);
 }
 
-TEST_F(Widgets, LevelTableKnowsEveryLevelAndBuildsNothingNotWrittenYet) {
+TEST_F(Widgets, LevelTableKnowsEveryLevelAndBuildsNothingNotWritten) {
     objects::LevelTable::restoreDefaults();
     const char* interludes[] = {"MapPuzzleScreen", "TF1QuestionScreen", "Puzzle1Screen", "TF2QuestionScreen",
                                 "TF3QuestionScreen", "Puzzle2Screen", "DevuvLevel7QuestionScreen",
@@ -224,21 +224,27 @@ TEST_F(Widgets, LevelTableKnowsEveryLevelAndBuildsNothingNotWrittenYet) {
         EXPECT_EQ(r->level, n);
         EXPECT_STREQ(r->interlude, interludes[n - 1]);
         EXPECT_STREQ(r->game, games[n - 1]);
+        // A level whose screens are not written (yet) builds nothing and says so once each.
+        objects::LevelTable::setInterludeFactory(n, {});
+        objects::LevelTable::setGameFactory(n, {});
         LogCapture log;
         EXPECT_EQ(objects::LevelTable::makeInterlude(n), nullptr);
         EXPECT_EQ(objects::LevelTable::makeGame(n), nullptr);
         ASSERT_EQ(log.lines.size(), 2u);
-        EXPECT_NE(log.lines[0].find(std::string(interludes[n - 1]) + " not built yet"), std::string::npos);
+        EXPECT_EQ(log.lines[0], "Level " + std::to_string(n) + ": " + interludes[n - 1] + " not built yet");
+        EXPECT_EQ(log.lines[1], "Level " + std::to_string(n) + ": " + games[n - 1] + " not built yet");
     }
+    objects::LevelTable::restoreDefaults();
     for (double bad : {0.0, 21.0, 2.5, -1.0}) {
         EXPECT_EQ(objects::LevelTable::row(bad), nullptr) << bad;
         EXPECT_EQ(objects::LevelTable::makeGame(bad), nullptr);
     }
     EXPECT_FALSE(objects::LevelTable::setGameFactory(21, [] { return std::make_shared<State>(); }));
-    EXPECT_TRUE(objects::LevelTable::setGameFactory(4, [] { return std::make_shared<State>(); }));
-    EXPECT_NE(objects::LevelTable::makeGame(4), nullptr);
+    auto mine = std::make_shared<State>();
+    EXPECT_TRUE(objects::LevelTable::setGameFactory(4, [mine] { return mine; }));
+    EXPECT_EQ(objects::LevelTable::makeGame(4), mine);
     objects::LevelTable::restoreDefaults();
-    EXPECT_EQ(objects::LevelTable::makeGame(4), nullptr);
+    EXPECT_NE(objects::LevelTable::makeGame(4), mine);
 }
 
 }  // namespace
