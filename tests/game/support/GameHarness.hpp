@@ -158,6 +158,7 @@ public:
     engine::Application& app() { return headless_->app(); }
     engine::FakePlatform& platform() { return *headless_->fakePlatform(); }
     engine::RecordingSoundManager& sound() { return *sound_; }
+    const engine::RecordingSoundManager& sound() const { return *sound_; }
     const std::shared_ptr<ZelvoAndroidApp>& root() const { return root_; }
     Screens::ToolsScreen& tools() { return *ZelvoAndroidApp::toolsScreen; }
     const std::string& saveDir() const { return saveDir_; }
@@ -180,7 +181,7 @@ public:
     T* state() {
         return dynamic_cast<T*>(app().state());
     }
-    std::uint64_t frame() { return app().frameCount(); }
+    std::uint64_t frame() const { return headless_->app().frameCount(); }
 
     // A tap at a stage point, delivered and run in one frame.
     void tap(double x, double y) { headless_->tap(x, y); }
