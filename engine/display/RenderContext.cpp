@@ -1,5 +1,6 @@
 #include "engine/display/RenderContext.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -16,6 +17,9 @@ RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scale
     : renderer_(renderer), sx_(scaleX), sy_(scaleY), assetScale_(assetScale) {
     verts_.reserve(4 * 256);
     idx_.reserve(6 * 256);
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
@@ -27,6 +31,36 @@ void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
 }
 
 void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1,
+                             const Matrix& m, SDL_Color color, float u0, float v0, float u1,
+                             float v1) {
+    // SDL 2.26's software triangle filler overflows (and crashes) on large rotated triangles
+    // that sample far into a big sheet. There, a large turned quad goes out as a grid of small
+    // ones: the quad is a parallelogram, so the texture coordinates stay exact.
+    if (software_ && tex && (m.b != 0 || m.c != 0)) {
+        const double w = std::hypot(m.a * sx_, m.b * sy_) * std::abs(x1 - x0);
+        const double h = std::hypot(m.c * sx_, m.d * sy_) * std::abs(y1 - y0);
+        const int nx = std::max(1, static_cast<int>(std::ceil(w / kSoftwareCell)));
+        const int ny = std::max(1, static_cast<int>(std::ceil(h / kSoftwareCell)));
+        if (nx > 1 || ny > 1) {
+            for (int j = 0; j < ny; ++j) {
+                const double ta = double(j) / ny, tb = double(j + 1) / ny;
+                for (int i = 0; i < nx; ++i) {
+                    const double sa = double(i) / nx, sb = double(i + 1) / nx;
+                    pushCell(tex, x0 + (x1 - x0) * sa, y0 + (y1 - y0) * ta, x0 + (x1 - x0) * sb,
+                             y0 + (y1 - y0) * tb, m, color, static_cast<float>(u0 + (u1 - u0) * sa),
+                             static_cast<float>(v0 + (v1 - v0) * ta), static_cast<float>(u0 + (u1 - u0) * sb),
+                             static_cast<float>(v0 + (v1 - v0) * tb));
+                }
+            }
+            ++quads_;
+            return;
+        }
+    }
+    pushCell(tex, x0, y0, x1, y1, m, color, u0, v0, u1, v1);
+    ++quads_;
+}
+
+void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1,
                              const Matrix& m, SDL_Color color, float u0, float v0, float u1,
                              float v1) {
     begin(tex, SDL_BLENDMODE_BLEND);
@@ -48,7 +82,6 @@ void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, 
     const int b = static_cast<int>(base);
     int* ix = idx_.data() + ib;
     ix[0] = b; ix[1] = b + 1; ix[2] = b + 2; ix[3] = b; ix[4] = b + 2; ix[5] = b + 3;
-    ++quads_;
 }
 
 void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {

@@ -40,6 +40,11 @@ private:
     void begin(SDL_Texture* tex, SDL_BlendMode mode);
     void pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
                   SDL_Color color, float u0, float v0, float u1, float v1);
+    void pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
+                  SDL_Color color, float u0, float v0, float u1, float v1);
+    // Largest side, in output pixels, of a turned textured quad on the software renderer.
+    static constexpr double kSoftwareCell = 128;
+    bool software_ = false;
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> verts_;

@@ -435,3 +435,45 @@ TEST(TextureSheet, EmptyTextureHasASizeButNoSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large turned picture cut from far down a big sheet: SDL's software triangle filler cannot
+// take it in one piece, so it goes out in cells; the picture must still land whole and exact.
+TEST(SoftwareRenderer, LargeTurnedPictureFromABigSheetDrawsWhole) {
+    ASSERT_EQ(SDL_Init(0), 0);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(ren, nullptr);
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    // Green where the picture is cut (x 0..600, y 960..1560), red around it.
+    auto sheet = makeSheet(2044, 2044, [](int x, int y) {
+        return x < 600 && y >= 960 && y < 1560 ? kGreen : kRed;
+    });
+    auto tex = std::make_shared<Texture>();
+    tex->sheet = sheet;
+    tex->region = {0, 960, 600, 600};
+    auto img = std::make_shared<Image>(tex);
+    img->setPivot(300, 300);
+    img->setPosition(320, 480);
+    img->setRotation(0.008);
+    auto stage = std::make_shared<Stage>(640, 960);
+    stage->addChild(img);
+    RenderContext ctx(ren, 1, 1, 1);
+    stage->renderAll(ctx);
+    SDL_RenderFlush(ren);
+    auto at = [&](int x, int y) {
+        auto* p = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    for (auto [x, y] : {std::pair{320, 480}, {60, 240}, {580, 720}, {300, 760}, {40, 700}})
+        EXPECT_EQ(at(x, y), kGreenPx) << x << "," << y;
+    EXPECT_EQ(at(5, 5), kBlackPx);
+    EXPECT_EQ(ctx.quads(), 1);
+    TextureSheet::releaseRenderer(ren);
+    SDL_DestroyRenderer(ren);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace

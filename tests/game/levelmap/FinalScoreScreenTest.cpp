@@ -121,3 +121,28 @@ TEST(FinalScoreScreen, ComesOnceUntilALevelTwentyGameEndsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every band's picture is drawn at both scales (rotated rays reach past the stage's edges).
+TEST(FinalScoreScreen, DrawsEveryBandAtBothScales) {
+    for (int scale : {1, 2}) {
+        for (double total : {0.0, 1000.0, 3000.0, 6000.0, 10000.0}) {
+            Progress p;
+            p.unlockedUpTo = 20;
+            p.flag = 20;
+            p.total = total;
+            GameHarness h(withProgress(p, scale));
+            ASSERT_TRUE(h.bootToMainMenu());
+            ASSERT_NE(enter(h, std::make_shared<FinalScoreScreen>()), nullptr);
+            for (int i = 0; i < 3; ++i) {
+                h.runFrames(14);
+                std::string error;
+                const std::string path = ::testing::TempDir() + "final.png";
+                ASSERT_TRUE(h.headless().screenshot(path, &error)) << error;
+            }
+        }
+    }
+}
+
+}  // namespace
