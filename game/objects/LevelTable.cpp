@@ -5,6 +5,12 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Trace.hpp"
+#include "game/Screens/DevuvLevel10QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel12QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel8QuestionScreen.hpp"
+#include "game/Screens/TF1QuestionScreen.hpp"
+#include "game/Screens/TF2QuestionScreen.hpp"
+#include "game/Screens/TF3QuestionScreen.hpp"
 
 namespace objects {
 
@@ -27,17 +33,17 @@ using Row = LevelTable::Row;
 std::array<Row, LevelTable::kLevels> defaults() {
     return {{
         {1, "MapPuzzleScreen", "LevelEagleScreen", nullptr, nullptr},
-        {2, "TF1QuestionScreen", "LevelLizzardScreen", nullptr, nullptr},
+        {2, "TF1QuestionScreen", "LevelLizzardScreen", interlude<Screens::TF1QuestionScreen>(), nullptr},
         {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, nullptr},
-        {4, "TF2QuestionScreen", "LevelMatchingScreen", nullptr, nullptr},
-        {5, "TF3QuestionScreen", "LevelEagleScreen2", nullptr, nullptr},
+        {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), nullptr},
+        {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), nullptr},
         {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, nullptr},
         {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, nullptr},
-        {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", nullptr, nullptr},
+        {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", interlude<Screens::DevuvLevel8QuestionScreen>(), nullptr},
         {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, nullptr},
-        {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", nullptr, nullptr},
+        {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), nullptr},
         {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, nullptr},
-        {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", nullptr, nullptr},
+        {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), nullptr},
         {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, nullptr},
         {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, nullptr},
         {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, nullptr},

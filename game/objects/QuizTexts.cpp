@@ -1,0 +1,42 @@
+#include "game/objects/QuizTexts.hpp"
+
+#include <array>
+
+#include "engine/core/Log.hpp"
+
+namespace objects {
+
+namespace {
+
+// One row per quiz. Facts a reader can check:
+// - the chameleon turns each eye on its own, so it sees almost all the way around itself;
+// - white wormwood (الشِّيح) is a strongly scented shrub of dry steppes;
+// - the spur-thighed tortoise is listed as Vulnerable, a threatened category, worldwide; the
+//   striped hyena only as Near Threatened;
+// - the striped hyena cracks and digests bones, which most predators leave; it is mainly a
+//   scavenger, so it does not live on live prey alone;
+// - the griffon vulture (النَّسْر) spots carrion from the air and does not find it by smell;
+//   the chukar (الشُّنّار) is a partridge that feeds on the ground.
+// The questions keep to three lines on the board: where the reserve's name would push one to a
+// fourth, it is written without vowel marks, which this font draws wider.
+const std::array<QuizTexts, 6> kTexts = {{
+    {2, "في مَحْمِيَّةِ وادي الزَّيْتون ثَلاثُ مَناطِقَ مُناخِيَّةٍ", {}},
+    {4, "هَلْ تَرى الحِرْباءُ حَوْلَها في كُلِّ اتِّجاهٍ ؟", {}},
+    {5, "هَلْ لِنَباتِ الشِّيحِ البَرِّيِّ رائِحَةٌ قَوِيَّةٌ ؟", {}},
+    {8, "أَيُّ حَيَوانٍ في محمية وادي الزيتون\nمُهَدَّدٌ عالَمِيًّا؟", {}},
+    {10, "يَتَمَيَّزُ الضَّبُعُ المُخَطَّطُ عَنْ أَغْلَبِ المُفْتَرِساتِ بِأَنَّهُ:",
+     {"يَأْكُلُ العِظامَ ويَهْضِمُها", "لا يَأْكُلُ إِلّا فَرائِسَ حَيَّةً"}},
+    {12, "أَيُّ طُيورِ محمية وادي الزيتون يَرى طَعامَهُ مِنَ الجَوِّ ولا يَشُمُّهُ؟", {"الشُّنّار", "النَّسْرُ"}},
+}};
+
+}  // namespace
+
+const QuizTexts& quizTexts(int level) {
+    for (const QuizTexts& t : kTexts)
+        if (t.level == level) return t;
+    static const QuizTexts none{0, "", {}};
+    engine::log("No quiz texts for level " + std::to_string(level));
+    return none;
+}
+
+}  // namespace objects
