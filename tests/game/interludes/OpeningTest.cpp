@@ -3,6 +3,7 @@
 #include "InterludeFixture.hpp"
 
 #include "engine/timeline/Clip.hpp"
+#include "engine/tween/Tween.hpp"
 #include "game/objects/InterludeResult.hpp"
 #include "game/objects/TipBoardOpening.hpp"
 
@@ -153,6 +154,29 @@ TEST(TipBoard, HeldOnEachLabelWithItsNestedClipsRunning) {
         EXPECT_TRUE(nestedPlaying);
     }
     EXPECT_TRUE(objects::missingAssets().empty());
+}
+
+// In the early timing an interlude arrives already dimmed: the board drops while the screen still
+// slides in, and moves with it.
+TEST(TipBoard, EarlyTimingDropsDuringTheSlide) {
+    HostRun r;
+    std::shared_ptr<TipBoardOpening> o;
+    int landings = 0;
+    r.buildNow([&] {
+        o = TipBoardOpening::begin(*r.host, "yearEstablish", TipBoardOpening::Timing::Early, [&] { ++landings; }, {});
+        engine::Tween::from(r.host, 1, {{engine::Prop::X, 320}});
+    });
+    r.clock.runTo(0.05);
+    EXPECT_EQ(o->blackBg()->alpha(), 1);
+    r.clock.runTo(0.7);
+    ASSERT_GT(r.host->x(), 0) << "still sliding";
+    const engine::Rect b = o->levelTip()->boundsIn(nullptr);
+    EXPECT_NEAR(b.x, r.host->x() + 20, 1e-9);
+    EXPECT_GT(o->levelTip()->y(), o->waitingY()) << "dropping";
+    r.clock.runTo(1.4 - 1.0 / 60);
+    EXPECT_EQ(landings, 0);
+    r.clock.runTo(1.4);
+    EXPECT_EQ(landings, 1);
 }
 
 // The board takes no taps of its own: before Start they land on the dim layer under it.

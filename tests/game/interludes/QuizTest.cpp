@@ -263,6 +263,24 @@ TEST_F(Quizzes, PlayButtonDeadForItsFirstSecondsThenLive) {
     EXPECT_EQ(r.h.state<StubLevelGame>()->level, 4);
 }
 
+// The quiz's background covers the stage: after Start a tap beside the controls stays in the
+// quiz and never reaches the map's level buttons under it.
+TEST_F(Quizzes, TheBackgroundKeepsTheMapOutOfReach) {
+    QuizRun r(2);
+    Screens::QuizInterludeScreen& q = *r.quiz;
+    r.tapStart();
+    r.runToAfterStart(1.5);
+    const size_t children = r.map->numChildren();
+    for (const engine::Point p : {engine::Point{102, 394}, engine::Point{41, 397}, engine::Point{99, 339}}) {
+        engine::DisplayObject* hit = hitAt(r.h, p.x, p.y);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(q.contains(hit)) << p.x << "," << p.y;
+        r.h.tap(p.x, p.y);
+    }
+    EXPECT_EQ(r.map->numChildren(), children) << "no second interlude";
+    EXPECT_FALSE(q.decided());
+}
+
 // Level 12's birds come up after Start, 0.6 s and 0.9 s after it, each beside its name; level
 // 10's hyena is there from the build.
 TEST_F(Quizzes, PicturesComeUpAsTheirQuizSays) {
