@@ -1,0 +1,102 @@
+# Plays one level with the real binary from a saved record the test writes, then checks the trace
+# and the record the run saved.
+#   PROGRAM, ARGS ('|'-separated; the save folder is WORKDIR/save), WORKDIR
+#   UNLOCKED_UP_TO, FLAG     the record written before the run (no scores yet)
+#   EXPECT_STDOUT_FILE       regexes, one a line, that lines of stdout must match in order
+#   EXPECT_STATES            '~'-list: the "state" lines of the trace, exactly these in this order
+#   EXPECT_COUNTS            '~'-list of "REGEX=N": so many stdout lines match REGEX
+#   EXPECT_RECORD            '~'-list of regexes the saved record must match
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" args "${ARGS}")
+foreach(v EXPECT_STATES EXPECT_COUNTS EXPECT_RECORD)
+  string(REPLACE "~" ";" ${v} "${${v}}")
+endforeach()
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}/save")
+
+set(record "{")
+foreach(n RANGE 1 20)
+  if(n LESS_EQUAL UNLOCKED_UP_TO)
+    set(unlocked true)
+  else()
+    set(unlocked false)
+  endif()
+  string(APPEND record "\"level_${n}_unlocked\": ${unlocked}, \"score${n}\": 0.0, \"starsCount${n}\": 0.0, ")
+endforeach()
+string(APPEND record "\"flag\": ${FLAG}.0, \"score\": 0.0}")
+file(WRITE "${WORKDIR}/save/saved_data.json" "${record}")
+
+execute_process(COMMAND "${PROGRAM}" ${args}
+                WORKING_DIRECTORY "${WORKDIR}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 150)
+
+set(failed "")
+macro(fail why)
+  string(APPEND failed "${why}\n")
+endmacro()
+
+if(NOT "${status}" STREQUAL "0")
+  fail("status ${status}, expected 0")
+endif()
+
+string(REGEX REPLACE "\n$" "" out_trimmed "${out}")
+string(REPLACE ";" "\\;" out_escaped "${out_trimmed}")
+string(REPLACE "\n" ";" out_lines "${out_escaped}")
+
+if(DEFINED EXPECT_STDOUT_FILE)
+  file(STRINGS "${EXPECT_STDOUT_FILE}" wanted)
+  set(rest ${out_lines})
+  foreach(re IN LISTS wanted)
+    set(found FALSE)
+    while(rest)
+      list(POP_FRONT rest line)
+      if(line MATCHES "${re}")
+        set(found TRUE)
+        break()
+      endif()
+    endwhile()
+    if(NOT found)
+      fail("no stdout line (in order) matches '${re}'")
+    endif()
+  endforeach()
+endif()
+
+if(DEFINED EXPECT_STATES)
+  set(states "")
+  foreach(line IN LISTS out_lines)
+    if(line MATCHES "^[0-9]+ state (.+)$")
+      list(APPEND states "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT "${states}" STREQUAL "${EXPECT_STATES}")
+    fail("states '${states}', expected '${EXPECT_STATES}'")
+  endif()
+endif()
+
+foreach(item IN LISTS EXPECT_COUNTS)
+  string(REGEX MATCH "^(.*)=([0-9]+)$" m "${item}")
+  set(re "${CMAKE_MATCH_1}")
+  set(want "${CMAKE_MATCH_2}")
+  set(n 0)
+  foreach(line IN LISTS out_lines)
+    if(line MATCHES "${re}")
+      math(EXPR n "${n} + 1")
+    endif()
+  endforeach()
+  if(NOT n EQUAL want)
+    fail("${n} stdout lines match '${re}', expected ${want}")
+  endif()
+endforeach()
+
+file(READ "${WORKDIR}/save/saved_data.json" saved)
+foreach(re IN LISTS EXPECT_RECORD)
+  if(NOT saved MATCHES "${re}")
+    fail("the saved record does not match '${re}':\n${saved}")
+  endif()
+endforeach()
+
+if(failed)
+  message(FATAL_ERROR "${PROGRAM} ${args}\n${failed}--- stdout:\n${out}--- stderr:\n${err}")
+endif()
