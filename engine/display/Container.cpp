@@ -1,11 +1,35 @@
 #include "engine/display/Container.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Stage.hpp"
 
 namespace engine {
+
+namespace {
+// Whether an object is a container, without a dynamic_cast per object: the tree walks of every
+// frame (the enterFrame broadcast) ask it of each object, and a dynamic_cast from DisplayObject
+// (several bases) walks the class hierarchy and compares type names every time. The answer
+// depends only on the object's dynamic type, so it is kept per type: a handful of them, in plain
+// per-thread storage that stays usable while objects are released at exit.
+Container* asContainer(DisplayObject* o) {
+    struct Known {
+        const std::type_info* type;
+        bool container;
+    };
+    constexpr int kMaxKnown = 32;
+    thread_local Known known[kMaxKnown];
+    thread_local int count = 0;
+    const std::type_info* t = &typeid(*o);
+    for (int i = 0; i < count; ++i)
+        if (known[i].type == t) return known[i].container ? static_cast<Container*>(o) : nullptr;
+    Container* c = dynamic_cast<Container*>(o);
+    if (count < kMaxKnown) known[count++] = {t, c != nullptr};
+    return c;
+}
+}  // namespace
 
 Container::~Container() {
     // Children held elsewhere outlive us; they must not point back at a dead parent.
@@ -134,7 +158,7 @@ void Container::collect(DisplayObject* root, const std::string& type, std::vecto
         bool owned = !w.expired();
         out.push_back({root, std::move(w), owned});
     }
-    if (auto* c = dynamic_cast<Container*>(root))
+    if (Container* c = asContainer(root))
         for (auto& child : c->children_) collect(child.get(), type, out);
 }
 

@@ -37,10 +37,13 @@ void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, 
     // that sample far into a big sheet. There, a large turned quad goes out as a grid of small
     // ones: the quad is a parallelogram, so the texture coordinates stay exact.
     if (software_ && tex && (m.b != 0 || m.c != 0)) {
-        const double w = std::hypot(m.a * sx_, m.b * sy_) * std::abs(x1 - x0);
-        const double h = std::hypot(m.c * sx_, m.d * sy_) * std::abs(y1 - y0);
-        const int nx = std::max(1, static_cast<int>(std::ceil(w / kSoftwareCell)));
-        const int ny = std::max(1, static_cast<int>(std::ceil(h / kSoftwareCell)));
+        // Squared side lengths first: most turned quads are small, and need no square root.
+        const double ax = m.a * sx_, bx = m.b * sy_, cx = m.c * sx_, dx = m.d * sy_;
+        const double w2 = (ax * ax + bx * bx) * (x1 - x0) * (x1 - x0);
+        const double h2 = (cx * cx + dx * dx) * (y1 - y0) * (y1 - y0);
+        constexpr double kCell2 = kSoftwareCell * kSoftwareCell;
+        const int nx = w2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(w2) / kSoftwareCell)) : 1;
+        const int ny = h2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(h2) / kSoftwareCell)) : 1;
         if (nx > 1 || ny > 1) {
             for (int j = 0; j < ny; ++j) {
                 const double ta = double(j) / ny, tb = double(j + 1) / ny;
@@ -64,9 +67,9 @@ void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, 
                              const Matrix& m, SDL_Color color, float u0, float v0, float u1,
                              float v1) {
     begin(tex, SDL_BLENDMODE_BLEND);
-    const size_t base = verts_.size();
-    verts_.resize(base + 4);
-    SDL_Vertex* out = verts_.data() + base;
+    // Made here and appended in one go: growing the vectors by resize (out of line, and
+    // value-initialising what is overwritten at once) cost as much as the quad's arithmetic.
+    SDL_Vertex out[4];
     auto put = [&](SDL_Vertex& vx, double lx, double ly, float u, float v) {
         Point p = m.apply(lx, ly);
         vx.position = {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
@@ -77,11 +80,10 @@ void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, 
     put(out[1], x1, y0, u1, v0);
     put(out[2], x1, y1, u1, v1);
     put(out[3], x0, y1, u0, v1);
-    const size_t ib = idx_.size();
-    idx_.resize(ib + 6);
-    const int b = static_cast<int>(base);
-    int* ix = idx_.data() + ib;
-    ix[0] = b; ix[1] = b + 1; ix[2] = b + 2; ix[3] = b; ix[4] = b + 2; ix[5] = b + 3;
+    const int b = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), out, out + 4);
+    const int ix[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    idx_.insert(idx_.end(), ix, ix + 6);
 }
 
 void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
