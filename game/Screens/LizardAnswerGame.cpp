@@ -36,7 +36,7 @@ const AnswerFamily LizardAnswerGame::kFamily{
 // - level 17: the reserve, with its three climate zones, is home to a few dozen kinds of reptile.
 const std::array<AnswerScreen, 4> LizardAnswerGame::kScreens = {{
     {.level = 2,
-     .question = "أَيُّ سُلوكٍ يُساعِدُ عَلى حِمايَةِ مَحْمِيَّةِ وادي الزَّيْتون؟",
+     .question = "أَيُّ سُلوكٍ يُساعِدُ عَلى حِمايَةِ المَحْمِيَّةِ؟",
      .answers = {"إِشْعالُ النّارِ بَيْنَ الأَشْجارِ", "وَضْعُ النُّفاياتِ في السَّلَّةِ",
                  "رَمْيُ النُّفاياتِ بَيْنَ الصُّخورِ"},
      .right = 2},
