@@ -99,10 +99,9 @@ TEST(AnswerGame, OnlyTheFirstAnswerCounts) {
         ASSERT_NE(g, nullptr);
         r.start();
         r.runTo(90);
+        // A right answer then a wrong one, or a wrong answer then the right one.
         const int first = firstRight ? r.rightSlot() : r.wrongSlot();
-        int second = 1;
-        while (second == first || (firstRight ? false : second == r.rightSlot())) ++second;
-        if (!firstRight) second = r.rightSlot();  // a wrong answer, then the right one
+        const int second = firstRight ? r.wrongSlot() : r.rightSlot();
         r.tapSlot(first);
         const auto soundsAfterFirst = r.h.sound().plays().size();
         r.runTo(r.sinceStart + 6);

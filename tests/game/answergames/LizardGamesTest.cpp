@@ -28,7 +28,7 @@ LizardAnswerGame* enterWithRightIn(AnswerGameRun& r, int slot) {
 }
 
 int playsSince(const GameHarness& h, size_t from, const std::string& id) {
-    auto p = h.sound().plays();  // NOLINT: a copy, the manager keeps its own
+    const auto p = h.sound().plays();
     return static_cast<int>(std::count(p.begin() + static_cast<long>(std::min(from, p.size())), p.end(), id));
 }
 
@@ -202,9 +202,9 @@ TEST(LizardGames, Level8PicturesFollowTheirAnswers) {
             EXPECT_GT(g->childIndex(pic.get()), g->childIndex(g->choice(3).get()));
             EXPECT_LT(g->childIndex(pic.get()), g->childIndex(g->scoreBadge().scoreImg.get()));
         }
-        // The picture fades in by its answer's number: 0.9 s, 1.0 s, 1.1 s after the build.
+        // Placed once, from the boards' final places: nothing moves them afterwards.
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(engine::TweenManager::main().isTweening(g->thumb(n).get()), false);
+            EXPECT_FALSE(engine::TweenManager::main().isTweening(g->thumb(n).get()));
     }
     EXPECT_EQ(deals.size(), 6u);
 
