@@ -239,8 +239,9 @@ TEST(PackagedAssets, LoadingPictureAndParticleTexture) {
     pugi::xml_document pex;
     ASSERT_TRUE(pex.load_file((kOut / "particle" / "particle.pex").c_str()));
     auto root = pex.child("particleEmitterConfig");
+    // Normal blending: an additive burst would vanish on the pale boards and the sand.
     EXPECT_EQ(root.child("blendFuncSource").attribute("value").as_int(), 770);
-    EXPECT_EQ(root.child("blendFuncDestination").attribute("value").as_int(), 1);
+    EXPECT_EQ(root.child("blendFuncDestination").attribute("value").as_int(), 771);
 }
 
 }  // namespace
