@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace {
 
@@ -17,17 +18,7 @@ namespace fs = std::filesystem;
 using engine::AssetEntry;
 using engine::AssetManager;
 
-struct LogCapture {
-    LogCapture() { id = engine::debuglog::addSink([this](const std::string& s) { lines.push_back(s); }); }
-    ~LogCapture() { engine::debuglog::removeSink(id); }
-    bool any(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-    engine::debuglog::SinkId id;
-};
+using testsupport::LogCapture;
 
 void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -290,7 +281,7 @@ TEST_F(AssetManagerTest, ABrokenAtlasLeavesItsNamesMissingAndTheLoadStillEnds) {
         EXPECT_EQ(std::count(ratios.begin(), ratios.end(), 1.0), 1);
         EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end()));
         EXPECT_FALSE(am.hasTexture("lost"));
-        EXPECT_TRUE(log.any(c.logPart)) << (log.lines.empty() ? "no log" : log.lines[0]);
+        EXPECT_TRUE(log.has(c.logPart)) << (log.lines.empty() ? "no log" : log.lines[0]);
         // The good atlas of the same queue is whole.
         EXPECT_EQ(am.getTextures().size(), std::size(kSubs));
     }
@@ -310,8 +301,8 @@ TEST_F(AssetManagerTest, UnusableSubTexturesAreSkippedAndLogged) {
     LogCapture log;
     am.loadAllNow();
     EXPECT_EQ(am.getTextureNames(), (std::vector<std::string>{"fine"}));
-    EXPECT_TRUE(log.any("tooWide"));
-    EXPECT_TRUE(log.any("noHeight"));
+    EXPECT_TRUE(log.has("tooWide"));
+    EXPECT_TRUE(log.has("noHeight"));
     EXPECT_TRUE(am.getSheet("AssetsPart1"));
 }
 
@@ -339,10 +330,10 @@ TEST_F(AssetManagerTest, VerboseWritesOneLinePerFileAndQuietWritesNone) {
             continue;
         }
         ASSERT_EQ(log.lines.size(), 4u);
-        EXPECT_TRUE(log.any("AssetsPart1.xml"));
-        EXPECT_TRUE(log.any("AssetsPart1.png"));
-        EXPECT_TRUE(log.any("ClockTickSfx"));
-        EXPECT_TRUE(log.any("ButtonSfx"));
+        EXPECT_TRUE(log.has("AssetsPart1.xml"));
+        EXPECT_TRUE(log.has("AssetsPart1.png"));
+        EXPECT_TRUE(log.has("ClockTickSfx"));
+        EXPECT_TRUE(log.has("ButtonSfx"));
     }
 }
 
@@ -354,7 +345,7 @@ TEST_F(AssetManagerTest, AMissingSoundIsLoggedAndLeftOut) {
     std::vector<double> ratios;
     am.loadAllNow([&](double r) { ratios.push_back(r); });
     EXPECT_EQ(ratios, (std::vector<double>{0.5, 1.0}));
-    EXPECT_TRUE(log.any("CheerFinal"));
+    EXPECT_TRUE(log.has("CheerFinal"));
     EXPECT_FALSE(am.hasSound("CheerFinal"));
     EXPECT_TRUE(am.hasSound("ButtonSfx"));
 }

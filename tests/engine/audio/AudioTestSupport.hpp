@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace audiotest {
 
@@ -50,19 +51,7 @@ inline std::vector<std::uint8_t> sineWav(double seconds, double hz = 440, int ra
     return out;
 }
 
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = engine::debuglog::addSink([this](const std::string& s) { lines.push_back(s); });
-    }
-    ~LogCapture() { engine::debuglog::removeSink(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    engine::debuglog::SinkId id_;
-};
+using LogCapture = testsupport::LogCapture;
 
 // Sets (or with nullopt unsets) an environment variable, and puts the old value back.
 class ScopedEnv {

@@ -13,18 +13,14 @@
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Record;
 
-struct LogCapture {
-    LogCapture() { id = engine::debuglog::addSink([this](const std::string& s) { lines.push_back(s); }); }
-    ~LogCapture() { engine::debuglog::removeSink(id); }
-    std::vector<std::string> lines;
-    engine::debuglog::SinkId id;
-};
+using testsupport::LogCapture;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

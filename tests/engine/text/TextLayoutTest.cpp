@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace fs = std::filesystem;
 using namespace engine::text;
@@ -52,13 +53,7 @@ std::vector<std::string> words(const std::string& t) {
     return out;
 }
 
-// Collects debug-log lines while alive.
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::debuglog::SinkId id;
-    LogCapture() : id(engine::debuglog::addSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { engine::debuglog::removeSink(id); }
-};
+using testsupport::LogCapture;
 
 class TextLayoutTest : public ::testing::Test {
 protected:

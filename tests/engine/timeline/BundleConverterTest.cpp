@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/timeline/BundleConverter.hpp"
 #include "engine/timeline/ClipRegistry.hpp"
+#include "tests/support/LogCapture.hpp"
 
 using namespace engine;
 
@@ -244,13 +245,7 @@ BundlePtr goodBundle() {
     return b;
 }
 
-std::vector<std::string> captureLog(const std::function<void()>& fn) {
-    std::vector<std::string> lines;
-    auto id = debuglog::addSink([&](const std::string& l) { lines.push_back(l); });
-    fn();
-    debuglog::removeSink(id);
-    return lines;
-}
+using testsupport::captureLog;
 
 TEST(ClipRegistry, MakesClipsOfRegisteredAssetsAndNullOtherwise) {
     FrameClock clock;

@@ -8,6 +8,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/timeline/BundleConverter.hpp"
 #include "engine/timeline/ClipRegistry.hpp"
+#include "tests/support/LogCapture.hpp"
 
 using namespace engine;
 
@@ -40,13 +41,7 @@ protected:
     ClipRegistry registry{&clock};
 };
 
-std::vector<std::string> captureLog(const std::function<void()>& fn) {
-    std::vector<std::string> lines;
-    auto id = debuglog::addSink([&](const std::string& l) { lines.push_back(l); });
-    fn();
-    debuglog::removeSink(id);
-    return lines;
-}
+using testsupport::captureLog;
 
 TEST_F(ClipTest, ANewClipStandsOnFrameOneNotPlayingOnTheClock) {
     auto c = make("holder");

@@ -12,22 +12,13 @@
 #include "game/objects/MapLevelButton.hpp"
 #include "game/objects/MatchingCircleButton.hpp"
 #include "game/objects/StarRevealParticles.hpp"
+#include "tests/support/LogCapture.hpp"
 
 using namespace engine;
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    debuglog::SinkId id;
-    LogCapture() : id(debuglog::addSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { debuglog::removeSink(id); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using testsupport::LogCapture;
 
 class Widgets : public ::testing::Test {
 protected:
