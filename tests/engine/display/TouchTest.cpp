@@ -63,6 +63,15 @@ TEST(HitTest, TableOfCases) {
         const char* expect;
     };
     auto none = [](Scene&) {};
+    // An 80 x 20 bar at (50, 50) turned a quarter clockwise about its top-left corner.
+    auto quarterTurnBar = [](Scene& s) {
+        s.group->setPosition(0, 0);
+        s.top = img(80, 20, "top");
+        s.group->removeChildren();
+        s.group->addChild(s.top);
+        s.top->setPosition(50, 50);
+        s.top->setRotation(std::numbers::pi / 2);
+    };
     std::vector<Case> cases = {
         {"plain", none, 20, 20, "top"},
         {"outside the top, on the bottom", none, 5, 5, "bottom"},
@@ -78,26 +87,8 @@ TEST(HitTest, TableOfCases) {
         {"not touchable parent", [](Scene& s) { s.group->setTouchable(false); }, 20, 20, "bottom"},
         {"not touchable with nothing below", [](Scene& s) { s.bottom->setTouchable(false); }, 5, 5, "(none)"},
         {"order decides", [](Scene& s) { s.stage->addChildAt(s.group, 0); }, 20, 20, "bottom"},
-        {"rotated clockwise: the bar now hangs down",
-         [](Scene& s) {
-             s.group->setPosition(0, 0);
-             s.top = img(80, 20, "top");
-             s.group->removeChildren();
-             s.group->addChild(s.top);
-             s.top->setPosition(50, 50);
-             s.top->setRotation(std::numbers::pi / 2);
-         },
-         40, 90, "top"},
-        {"rotated clockwise: nothing where it would be counter-clockwise",
-         [](Scene& s) {
-             s.group->setPosition(0, 0);
-             s.top = img(80, 20, "top");
-             s.group->removeChildren();
-             s.group->addChild(s.top);
-             s.top->setPosition(50, 50);
-             s.top->setRotation(std::numbers::pi / 2);
-         },
-         40, 20, "bottom"},
+        {"rotated clockwise: the bar now hangs down", quarterTurnBar, 40, 90, "top"},
+        {"rotated clockwise: nothing where it would be counter-clockwise", quarterTurnBar, 40, 20, "bottom"},
         {"rotated about a centre pivot: corner of the old square misses",
          [](Scene& s) {
              s.top->setPivot(25, 25);
