@@ -108,31 +108,23 @@ void ToolsScreen::showHideMenu() {
     }
 }
 
-void ToolsScreen::turnOnOffSound() {
-    ZelvoAndroidApp::playSound("ButtonSfx");
-    auto* sm = ZelvoAndroidApp::soundManager();
-    if (musicIsPlaying) {
-        musicButton->setUpState(objects::textureNamed("MMusicOff"));
-        if (sm) sm->muteGroup("BGM", true);
-        musicIsPlaying = false;
-    } else {
-        if (sm) sm->muteGroup("BGM", false);
-        musicIsPlaying = true;
-        musicButton->setUpState(objects::textureNamed("MMusicOn"));
-    }
-}
+void ToolsScreen::turnOnOffSound() { toggleGroup(*musicButton, musicIsPlaying, "BGM", "MMusicOn", "MMusicOff"); }
 
-void ToolsScreen::onVoiceTriggered() {
+void ToolsScreen::onVoiceTriggered() { toggleGroup(*voiceButton, voiceIsPlaying, "SFX", "MVoiceOn", "MVoiceOff"); }
+
+// The click sounds before the mute changes, so muting the effects still clicks once.
+void ToolsScreen::toggleGroup(engine::Button& button, bool& playing, const char* group, const char* onTexture,
+                              const char* offTexture) {
     ZelvoAndroidApp::playSound("ButtonSfx");
     auto* sm = ZelvoAndroidApp::soundManager();
-    if (voiceIsPlaying) {
-        voiceButton->setUpState(objects::textureNamed("MVoiceOff"));
-        if (sm) sm->muteGroup("SFX", true);
-        voiceIsPlaying = false;
+    if (playing) {
+        button.setUpState(objects::textureNamed(offTexture));
+        if (sm) sm->muteGroup(group, true);
+        playing = false;
     } else {
-        if (sm) sm->muteGroup("SFX", false);
-        voiceIsPlaying = true;
-        voiceButton->setUpState(objects::textureNamed("MVoiceOn"));
+        if (sm) sm->muteGroup(group, false);
+        playing = true;
+        button.setUpState(objects::textureNamed(onTexture));
     }
 }
 

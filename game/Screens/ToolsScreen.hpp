@@ -55,6 +55,9 @@ private:
     // The toggles follow the sound manager's mutes, the one place they are kept.
     void readTogglesFromMutes();
     void panelButtonsIn();
+    // One toggle: the button's icon, the flag and the group's mute.
+    void toggleGroup(engine::Button& button, bool& playing, const char* group, const char* onTexture,
+                     const char* offTexture);
 
     engine::ListenerId addedListener_ = 0;
     bool built_ = false;
