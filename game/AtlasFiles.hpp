@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/assets/AssetManager.hpp"
+
+// The files of the two texture atlases, the same names at both asset scales: the catalogues
+// assets1x and assets2x differ only in their folder.
+struct AtlasFiles {
+    static constexpr engine::AssetEntry AssetsPart1XML{"AssetsPart1XML", "AssetsPart1.xml"};
+    static constexpr engine::AssetEntry AssetsPart1{"AssetsPart1", "AssetsPart1.png"};
+    static constexpr engine::AssetEntry AssetsPart2XML{"AssetsPart2XML", "AssetsPart2.xml"};
+    static constexpr engine::AssetEntry AssetsPart2{"AssetsPart2", "AssetsPart2.png"};
+    static constexpr engine::AssetEntry entries[] = {AssetsPart1XML, AssetsPart1, AssetsPart2XML,
+                                                     AssetsPart2};
+};
