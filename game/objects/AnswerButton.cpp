@@ -18,15 +18,14 @@ AnswerButton::AnswerButton(const std::string& text, const std::string& arabicLab
                            engine::TexturePtr downState, const std::string& name,
                            engine::TexturePtr selectedTxture, engine::TexturePtr normalTxture,
                            bool isCorrect)
-    : Button(normalTxture, text, std::move(downState)),
-      selectedTexture_(std::move(selectedTxture)),
-      normalTexture_(std::move(normalTxture)),
+    : SelectableButton("AnswerButton", std::move(normalTxture), text, std::move(downState),
+                       std::move(selectedTxture)),
       arabicLabel_(arabicLabel),
       isCorrect_(isCorrect) {
     setName(name);
-    if (!normalTexture_) engine::log("AnswerButton " + name + ": no texture");
+    if (!normalTexture()) engine::log("AnswerButton " + name + ": no texture");
     // The board's own picture sets the label's box, not whatever label it may grow later.
-    const double boardWidth = normalTexture_ ? normalTexture_->width() : 0;
+    const double boardWidth = normalTexture() ? normalTexture()->width() : 0;
     labelWidth_ = std::max(0.0, boardWidth - 2 * kLabelInset);
     label_ = std::make_shared<engine::TextBlock>(arabicLabel_, labelStyle(textSize_, kWhite));
     label_->setPosition(kLabelInset, kLabelTop);
@@ -47,16 +46,6 @@ engine::text::Style AnswerButton::labelStyle(double size, unsigned color) const 
 }
 
 void AnswerButton::formatLabel(double size, unsigned color) { label_->setStyle(labelStyle(size, color)); }
-
-void AnswerButton::setSelectedState(bool condition) {
-    const engine::TexturePtr& t = condition ? selectedTexture_ : normalTexture_;
-    selected_ = condition;
-    if (!t) {
-        engine::log("AnswerButton " + name() + ": no texture for that look");
-        return;
-    }
-    setUpState(t);
-}
 
 void AnswerButton::changeColorToBlack() { formatLabel(textSize_, kBlack); }
 

@@ -2,15 +2,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/display/Button.hpp"
 #include "engine/display/TextBlock.hpp"
+#include "game/objects/SelectableButton.hpp"
 
 namespace objects {
 
 // An answer board: a push button with a centred, word-wrapped Arabic label, a right-answer
 // flag and a selected look. The label sits 25 units in from each side and 17 below the top,
 // as part of the board, so it follows the board when the board is moved or scaled.
-class AnswerButton : public engine::Button {
+class AnswerButton : public SelectableButton {
 public:
     // The packaged Arabic font (relative to the asset folder) and the family it is registered as.
     static constexpr const char* fontMergeBold = "fonts/AraAlmBon.otf";
@@ -27,10 +27,6 @@ public:
     bool isCorrect() const { return isCorrect_; }
     void setIsCorrect(bool v) { isCorrect_ = v; }
 
-    // True: the selected texture becomes the up texture; false: the normal one again.
-    void setSelectedState(bool condition);
-    bool isSelected() const { return selected_; }
-
     // The label again at textSize (8), in black.
     void changeColorToBlack();
     // The label again at txtSize, in black; textSize itself stays as it is.
@@ -46,12 +42,10 @@ private:
     engine::text::Style labelStyle(double size, unsigned color) const;
     void formatLabel(double size, unsigned color);
 
-    engine::TexturePtr selectedTexture_, normalTexture_;
     std::string arabicLabel_;
     double textSize_ = 8;
     double labelWidth_ = 0;
     bool isCorrect_ = false;
-    bool selected_ = false;
     std::shared_ptr<engine::TextBlock> label_;
 };
 

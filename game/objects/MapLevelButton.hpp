@@ -1,25 +1,21 @@
 #pragma once
 #include <string>
 
-#include "engine/display/Button.hpp"
+#include "game/objects/SelectableButton.hpp"
 
 namespace objects {
 
 // A level button of the map: its number as the label, and a selected look for the frontier
 // (and for a level just opened). Pivot at its centre, so the map places it by its centre.
-class MapLevelButton : public engine::Button {
+class MapLevelButton : public SelectableButton {
 public:
     explicit MapLevelButton(engine::TexturePtr upState, const std::string& text = "",
                             engine::TexturePtr downState = nullptr,
                             engine::TexturePtr selectedState = nullptr);
 
-    // True shows the selected texture as the up texture, false the normal one.
-    void setSelectedState(bool condition);
-    bool isSelected() const { return selected_; }
-
 private:
-    engine::TexturePtr normal_, selectedTexture_;
-    bool selected_ = false;
+    // Logged by its number: the map names it only after making it.
+    std::string logName() const override { return text(); }
 };
 
 }  // namespace objects

@@ -1,20 +1,17 @@
 #pragma once
 #include <string>
 
-#include "engine/display/Button.hpp"
+#include "game/objects/SelectableButton.hpp"
 
 namespace objects {
 
 // A picture circle of a matching board: a selected look, and where it was placed.
-class MatchingCircleButton : public engine::Button {
+class MatchingCircleButton : public SelectableButton {
 public:
     explicit MatchingCircleButton(const std::string& text = "", engine::TexturePtr downState = nullptr,
                                   const std::string& name = "",
                                   engine::TexturePtr selectedTxture = nullptr,
                                   engine::TexturePtr normalTxture = nullptr);
-
-    void setSelectedState(bool condition);
-    bool isSelected() const { return selected_; }
 
     void setMoved(bool val) { moved_ = val; }
     bool isMoved() const { return moved_; }
@@ -25,8 +22,6 @@ public:
     double answerNumber = 0;
 
 private:
-    engine::TexturePtr selectedTexture_, normalTexture_;
-    bool selected_ = false;
     bool moved_ = false;
     std::string dummyUsed_;
 };
