@@ -17,16 +17,18 @@ namespace {
 //   scavenger, so it does not live on live prey alone;
 // - the griffon vulture (النَّسْر) spots carrion from the air and does not find it by smell;
 //   the chukar (الشُّنّار) is a partridge that feeds on the ground.
-// The questions keep to three lines on the board: where the reserve's name would push one to a
-// fourth, it is written without vowel marks, which this font draws wider.
+// Each question stays on the board: two lines where the words allow (levels 2, 4, 5, 10), three
+// where naming the reserve in full leaves no shorter way (levels 8, 12). The reserve's name is
+// wider than one line at this size, so a question that names it breaks inside the name.
 const std::array<QuizTexts, 6> kTexts = {{
-    {2, "في مَحْمِيَّةِ وادي الزَّيْتون ثَلاثُ مَناطِقَ مُناخِيَّةٍ", {}},
-    {4, "هَلْ تَرى الحِرْباءُ حَوْلَها في كُلِّ اتِّجاهٍ ؟", {}},
-    {5, "هَلْ لِنَباتِ الشِّيحِ البَرِّيِّ رائِحَةٌ قَوِيَّةٌ ؟", {}},
-    {8, "أَيُّ حَيَوانٍ في محمية وادي الزيتون\nمُهَدَّدٌ عالَمِيًّا؟", {}},
-    {10, "يَتَمَيَّزُ الضَّبُعُ المُخَطَّطُ عَنْ أَغْلَبِ المُفْتَرِساتِ بِأَنَّهُ:",
+    {2, "في مَحْمِيَّةِ وادي الزَّيْتون ثَلاثَةُ مُناخاتٍ", {}},
+    {4, "هَلْ تَرى الحِرْباءُ في كُلِّ اتِّجاهٍ ؟", {}},
+    {5, "هَلْ لِنَبْتَةِ الشِّيحِ رائِحَةٌ قَوِيَّةٌ ؟", {}},
+    {8, "أَيُّ حَيَواناتِ مَحْمِيَّةِ وادي الزَّيْتون\nمُهَدَّدٌ عالَمِيًّا؟", {}},
+    {10, "الضَّبُعُ المُخَطَّطُ مُفْتَرِسٌ يَتَمَيَّزُ بِأَنَّهُ:",
      {"يَأْكُلُ العِظامَ ويَهْضِمُها", "لا يَأْكُلُ إِلّا فَرائِسَ حَيَّةً"}},
-    {12, "أَيُّ طُيورِ محمية وادي الزيتون يَرى طَعامَهُ مِنَ الجَوِّ ولا يَشُمُّهُ؟", {"الشُّنّار", "النَّسْرُ"}},
+    {12, "أَيُّ طُيورِ مَحْمِيَّةِ وادي الزَّيْتون يَرى طَعامَهُ مِنَ الجَوِّ ولا يَشُمُّهُ؟",
+     {"الشُّنّارُ", "النَّسْرُ"}},
 }};
 
 }  // namespace
