@@ -28,8 +28,9 @@ const AnswerFamily LizardAnswerGame::kFamily{
 };
 
 // The questions of the four games, answers in their own order (the game deals them at random).
+// Every answer keeps to one line of its board; a second line would run off the board's foot.
 // What they teach, for a reader who checks:
-// - level 2: fire and litter harm a reserve; litter belongs in a bin;
+// - level 2: fire and litter left behind harm a reserve; picking litter up helps it;
 // - level 8: owls hunt at night and take frogs among their prey; the hoopoe hunts insects by day;
 //   the griffon vulture eats carrion and hunts nothing;
 // - level 12: the reserve is a dry inland valley fed by springs, far from any sea or glacier;
@@ -37,12 +38,11 @@ const AnswerFamily LizardAnswerGame::kFamily{
 const std::array<AnswerScreen, 4> LizardAnswerGame::kScreens = {{
     {.level = 2,
      .question = "أَيُّ سُلوكٍ يُساعِدُ عَلى حِمايَةِ المَحْمِيَّةِ؟",
-     .answers = {"إِشْعالُ النّارِ بَيْنَ الأَشْجارِ", "وَضْعُ النُّفاياتِ في السَّلَّةِ",
-                 "رَمْيُ النُّفاياتِ بَيْنَ الصُّخورِ"},
+     .answers = {"إِشْعالُ النّارِ", "جَمْعُ النُّفاياتِ", "تَرْكُ النُّفاياتِ"},
      .right = 2},
     {.level = 8,
      .question = "أَيُّ الطُّيورِ التّالِيَةِ يَصيدُ الضَّفادِعَ في اللَّيْلِ؟",
-     .answers = {"البومَةُ", "الهُدْهُدُ", "النَّسْرُ الأَسْمَر"},
+     .answers = {"البومَةُ", "الهُدْهُدُ", "النَّسْرُ الأَسْمَرُ"},
      .right = 1,
      .thumbs = {"bomehThumb", "hudhudThumb", "nesrBeniThumb"}},
     {.level = 12,
@@ -50,8 +50,8 @@ const std::array<AnswerScreen, 4> LizardAnswerGame::kScreens = {{
      .answers = {"اليَنابيعُ", "البَحْرُ", "الأَنْهارُ الجَليدِيَّةُ"},
      .right = 1},
     {.level = 17,
-     .question = "كَمْ نَوْعًا مِنَ الزَّواحِفِ يَعيشُ في مَحْمِيَّةِ وادي الزَّيْتون؟",
-     .answers = {"7 أَنْواعٍ", "25 نَوْعًا", "لا تَعيشُ فيها زَواحِفُ"},
+     .question = "كَمْ نَوْعًا مِنَ الزَّواحِفِ بِمَحْمِيَّةِ وادي الزَّيْتون؟",
+     .answers = {"7 أَنْواعٍ", "25 نَوْعًا", "لا زَواحِفَ فيها"},
      .right = 2},
 }};
 
