@@ -15,7 +15,12 @@ constexpr double kDegToRad = std::numbers::pi / 180;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-Uint8 byte(double v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); }
+// Rounds half up like std::lround (the values are never negative) without its library call.
+// Under 0.5 the sum x + 0.5 can round up to 1 in doubles, so that case is answered first.
+Uint8 byte(double v) {
+    const double x = clamp01(v) * 255;
+    return x < 0.5 ? Uint8(0) : static_cast<Uint8>(x + 0.5);
+}
 
 }  // namespace
 
