@@ -25,15 +25,15 @@ double DisplayObject::height() const { return bounds().height; }
 // Scales so that the current bounds get the asked size. The size is taken as proportional to the
 // scale, which is exact unless the object is rotated.
 void DisplayObject::setWidth(double w) {
-    if (scaleX_ == 0) scaleX_ = 1;
+    if (scaleX_ == 0) setScaleX(1);
     double actual = width() / std::abs(scaleX_);
-    if (actual > 0 && std::isfinite(actual)) scaleX_ = std::copysign(w / actual, scaleX_);
+    if (actual > 0 && std::isfinite(actual)) setScaleX(std::copysign(w / actual, scaleX_));
 }
 
 void DisplayObject::setHeight(double h) {
-    if (scaleY_ == 0) scaleY_ = 1;
+    if (scaleY_ == 0) setScaleY(1);
     double actual = height() / std::abs(scaleY_);
-    if (actual > 0 && std::isfinite(actual)) scaleY_ = std::copysign(h / actual, scaleY_);
+    if (actual > 0 && std::isfinite(actual)) setScaleY(std::copysign(h / actual, scaleY_));
 }
 
 double DisplayObject::getProp(Prop p) const {
@@ -54,14 +54,14 @@ double DisplayObject::getProp(Prop p) const {
 
 void DisplayObject::setProp(Prop p, double v) {
     switch (p) {
-    case Prop::X: x_ = v; break;
-    case Prop::Y: y_ = v; break;
-    case Prop::ScaleX: scaleX_ = v; break;
-    case Prop::ScaleY: scaleY_ = v; break;
+    case Prop::X: setX(v); break;
+    case Prop::Y: setY(v); break;
+    case Prop::ScaleX: setScaleX(v); break;
+    case Prop::ScaleY: setScaleY(v); break;
     case Prop::Alpha: setAlpha(v); break;
-    case Prop::Rotation: rotation_ = v; break;
-    case Prop::PivotX: pivotX_ = v; break;
-    case Prop::PivotY: pivotY_ = v; break;
+    case Prop::Rotation: setRotation(v); break;
+    case Prop::PivotX: setPivotX(v); break;
+    case Prop::PivotY: setPivotY(v); break;
     case Prop::Width: setWidth(v); break;
     case Prop::Height: setHeight(v); break;
     }
@@ -77,7 +77,7 @@ void DisplayObject::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }
 
-Matrix DisplayObject::localMatrix() const {
+void DisplayObject::computeLocalMatrix() const {
     double cs = 1, sn = 0;
     if (rotation_ != 0) {
         cs = std::cos(rotation_);
@@ -90,7 +90,8 @@ Matrix DisplayObject::localMatrix() const {
     m.d = scaleY_ * cs;
     m.tx = x_ - (pivotX_ * m.a + pivotY_ * m.c);
     m.ty = y_ - (pivotX_ * m.b + pivotY_ * m.d);
-    return m;
+    local_ = m;
+    localDirty_ = false;
 }
 
 namespace {

@@ -32,16 +32,16 @@ public:
     bool touchable() const { return touchable_; }
     const std::string& name() const { return name_; }
 
-    void setX(double v) { x_ = v; }
-    void setY(double v) { y_ = v; }
-    void setPosition(double px, double py) { x_ = px; y_ = py; }
-    void setPivotX(double v) { pivotX_ = v; }
-    void setPivotY(double v) { pivotY_ = v; }
-    void setPivot(double px, double py) { pivotX_ = px; pivotY_ = py; }
-    void setScaleX(double v) { scaleX_ = v; }
-    void setScaleY(double v) { scaleY_ = v; }
-    void setScale(double v) { scaleX_ = scaleY_ = v; }
-    void setRotation(double radians) { rotation_ = radians; }
+    void setX(double v) { x_ = v; localDirty_ = true; }
+    void setY(double v) { y_ = v; localDirty_ = true; }
+    void setPosition(double px, double py) { x_ = px; y_ = py; localDirty_ = true; }
+    void setPivotX(double v) { pivotX_ = v; localDirty_ = true; }
+    void setPivotY(double v) { pivotY_ = v; localDirty_ = true; }
+    void setPivot(double px, double py) { pivotX_ = px; pivotY_ = py; localDirty_ = true; }
+    void setScaleX(double v) { scaleX_ = v; localDirty_ = true; }
+    void setScaleY(double v) { scaleY_ = v; localDirty_ = true; }
+    void setScale(double v) { scaleX_ = scaleY_ = v; localDirty_ = true; }
+    void setRotation(double radians) { rotation_ = radians; localDirty_ = true; }
     void setAlpha(double v);  // clamped to [0, 1]
     void setVisible(bool v) { visible_ = v; }
     void setTouchable(bool v) { touchable_ = v; }
@@ -64,7 +64,10 @@ public:
     void removeFromParent();
 
     // Own transform: pivot, scale, rotate, then translate.
-    Matrix localMatrix() const;
+    Matrix localMatrix() const {
+        if (localDirty_) computeLocalMatrix();
+        return local_;
+    }
     // Transform from this object's space to the space of `target` (null = the stage / root).
     Matrix transformTo(const DisplayObject* target) const;
     Point localToGlobal(Point p) const;
@@ -95,7 +98,12 @@ protected:
     virtual void setParent(Container* p) { parent_ = p; }
 
 private:
+    void computeLocalMatrix() const;
     double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    // localMatrix() as last worked out; every write of the seven fields above sets the flag, and
+    // most objects do not move in a frame (their sine and cosine are the costly part).
+    mutable Matrix local_;
+    mutable bool localDirty_ = true;
     double alpha_ = 1;
     bool visible_ = true, touchable_ = true;
     std::string name_;
