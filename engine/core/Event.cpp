@@ -5,9 +5,11 @@
 namespace engine {
 
 ListenerId EventDispatcher::nextId_ = 1;
+std::uint64_t EventDispatcher::listenerVersion_ = 0;
 
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn) {
     ListenerId id = nextId_++;
+    ++listenerVersion_;
     listeners_.push_back({type, id, std::make_shared<Listener>(std::move(fn))});
     return id;
 }
@@ -17,6 +19,7 @@ void EventDispatcher::removeEventListener(const std::string& type, ListenerId id
         if (e.id == id && e.type == type && e.fn) {
             e.fn.reset();
             needsCompaction_ = true;
+            ++listenerVersion_;
         }
     }
     if (dispatchDepth_ == 0 && needsCompaction_) {
@@ -27,7 +30,7 @@ void EventDispatcher::removeEventListener(const std::string& type, ListenerId id
 
 void EventDispatcher::removeEventListeners(const std::string& type) {
     for (auto& e : listeners_)
-        if (e.type == type) { e.fn.reset(); needsCompaction_ = true; }
+        if (e.type == type) { e.fn.reset(); needsCompaction_ = true; ++listenerVersion_; }
     if (dispatchDepth_ == 0 && needsCompaction_) {
         std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
         needsCompaction_ = false;
@@ -37,6 +40,7 @@ void EventDispatcher::removeEventListeners(const std::string& type) {
 void EventDispatcher::removeAllEventListeners() {
     for (auto& e : listeners_) e.fn.reset();
     needsCompaction_ = true;
+    ++listenerVersion_;
     if (dispatchDepth_ == 0) { listeners_.clear(); needsCompaction_ = false; }
 }
 

@@ -57,6 +57,9 @@ public:
     void removeEventListeners(const std::string& type);
     void removeAllEventListeners();
     bool hasEventListener(const std::string& type) const;
+    // Goes up whenever any dispatcher's listeners are added or removed, so that a list of
+    // listeners worked out from hasEventListener can tell it is still right.
+    static std::uint64_t listenerVersion() { return listenerVersion_; }
 
     // Calls this object's listeners of e.type in the order they were added.
     // Listeners added during the dispatch wait for the next one.
@@ -76,6 +79,7 @@ private:
     int dispatchDepth_ = 0;
     bool needsCompaction_ = false;
     static ListenerId nextId_;
+    static std::uint64_t listenerVersion_;
 };
 
 }  // namespace engine

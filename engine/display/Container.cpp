@@ -34,6 +34,7 @@ Container* asContainer(DisplayObject* o) {
 Container::~Container() {
     // Children held elsewhere outlive us; they must not point back at a dead parent.
     for (auto& c : children_) c->setParent(nullptr);
+    ++treeVersion_;
 }
 
 void Container::addChild(const DisplayObjectPtr& child) { addChildAt(child, children_.size()); }
@@ -57,6 +58,7 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
         children_.erase(it);
         index = std::min(index, children_.size());
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+        ++treeVersion_;
         return;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
@@ -64,6 +66,7 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
     if (child->parent_) child->parent_->detach(child.get());
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    ++treeVersion_;
     child->setParent(this);
     if (stage()) dispatchToStaged(child.get(), events::kAddedToStage);
 }
@@ -95,6 +98,7 @@ void Container::detach(DisplayObject* child) {
     if (it == children_.end()) return;
     DisplayObjectPtr keep = *it;
     children_.erase(it);
+    ++treeVersion_;
     keep->setParent(nullptr);
 }
 

@@ -41,6 +41,9 @@ public:
     // skipped.
     void broadcastEvent(Event& e);
 
+    // Goes up whenever any container's list of children changes (order included).
+    static std::uint64_t treeVersion() { return treeVersion_; }
+
 protected:
     // An object that listens for an event, found by a walk of the tree.
     struct Listening {
@@ -59,6 +62,7 @@ private:
     // Unlinks a child with no events.
     void detach(DisplayObject* child);
     std::vector<DisplayObjectPtr> children_;
+    inline static std::uint64_t treeVersion_ = 0;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;

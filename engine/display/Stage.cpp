@@ -42,10 +42,17 @@ DisplayObject* Stage::tap(double x, double y) {
 }
 
 void Stage::broadcastEnterFrame() {
-    std::vector<Listening> list;
-    collect(this, events::kEnterFrame, list);
+    if (!enterFrame_ || enterFrameTree_ != treeVersion() || enterFrameListeners_ != listenerVersion()) {
+        auto found = std::make_shared<std::vector<Listening>>();
+        collect(this, events::kEnterFrame, *found);
+        enterFrame_ = std::move(found);
+        enterFrameTree_ = treeVersion();
+        enterFrameListeners_ = listenerVersion();
+    }
+    // Held here: a handler may change the tree and a nested broadcast replace the list.
+    const std::shared_ptr<const std::vector<Listening>> list = enterFrame_;
     Event e(events::kEnterFrame);
-    for (auto& l : list) {
+    for (auto& l : *list) {
         std::shared_ptr<DisplayObject> keep;
         DisplayObject* o = l.lock(keep);
         // Taken off the stage by an earlier handler this frame: no more frames for it.

@@ -34,6 +34,10 @@ public:
 private:
     double w_, h_;
     std::weak_ptr<DisplayObject> touchTarget_;
+    // The "enterFrame" listeners as the last walk found them, and the versions of the tree and
+    // of the listeners it was made from: most frames change neither.
+    std::shared_ptr<const std::vector<Listening>> enterFrame_;
+    std::uint64_t enterFrameTree_ = 0, enterFrameListeners_ = 0;
 };
 
 }  // namespace engine

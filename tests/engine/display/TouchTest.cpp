@@ -334,6 +334,43 @@ TEST(EnterFrame, TheListIsFixedBeforeTheFirstHandlerRuns) {
     EXPECT_EQ(log, (std::vector<std::string>{"top", "late"}));
 }
 
+// The stage keeps its list of listeners from frame to frame: every change between two frames
+// (order, listeners on or off, a subtree added or taken off) must show in the next one.
+TEST(EnterFrame, ChangesBetweenFramesShowInTheNextFrame) {
+    Scene s;
+    std::vector<std::string> log;
+    auto listen = [&](DisplayObject* o) {
+        return o->addEventListener(events::kEnterFrame, [&log, o](Event&) { log.push_back(o->name()); });
+    };
+    auto frame = [&] {
+        log.clear();
+        s.stage->broadcastEnterFrame();
+        return log;
+    };
+    listen(s.top.get());
+    listen(s.btn.get());
+    const ListenerId iconId = listen(s.icon.get());
+    EXPECT_EQ(frame(), (std::vector<std::string>{"top", "btn", "icon"}));
+    s.stage->addChildAt(s.btn, 0);  // only a change of order
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "icon", "top"}));
+    s.icon->removeEventListener(events::kEnterFrame, iconId);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "top"}));
+    auto box = std::make_shared<Container>();
+    auto deep = img(1, 1, "deep");
+    box->addChild(deep);
+    listen(deep.get());  // off the stage: not yet
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "top"}));
+    listen(s.bottom.get());
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "bottom", "top"}));
+    s.group->addChild(box);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "bottom", "top", "deep"}));
+    s.bottom->removeAllEventListeners();
+    s.group->removeChild(box);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn", "top"}));
+    s.top->removeEventListeners(events::kEnterFrame);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"btn"}));
+}
+
 TEST(EnterFrame, AnObjectDestroyedByAnEarlierHandlerIsSkipped) {
     Scene s;
     int topCalls = 0;
