@@ -28,9 +28,9 @@ void centrePivot(engine::DisplayObject& o) {
 
 }  // namespace
 
-QuizInterludeScreen::QuizInterludeScreen(int level) : level_(level), spec_(objects::quizSpec(level)) {
-    className_ = spec_ ? spec_->className : "QuizInterludeScreen";
-    if (!spec_) engine::log("No quiz for level " + std::to_string(level));
+QuizInterludeScreen::QuizInterludeScreen(int level) : level_(level), row_(objects::quizRow(level)) {
+    className_ = row_ ? row_->className : "QuizInterludeScreen";
+    if (!row_) engine::log("No quiz for level " + std::to_string(level));
     setName(className_);
     addedListener_ = addEventListener(engine::events::kAddedToStage, [this](engine::Event&) { onAddedToStage(); });
 }
@@ -49,16 +49,16 @@ std::shared_ptr<engine::Button> QuizInterludeScreen::answer(const std::string& f
 }
 
 std::shared_ptr<engine::Image> QuizInterludeScreen::picture(const std::string& field) const {
-    if (!spec_) return nullptr;
+    if (!row_) return nullptr;
     for (size_t i = 0; i < pictures_.size(); ++i)
-        if (field == spec_->pictures[i].field) return pictures_[i];
+        if (field == row_->pictures[i].field) return pictures_[i];
     return nullptr;
 }
 
 void QuizInterludeScreen::drawScreen() {
-    if (built_ || !spec_) return;
+    if (built_ || !row_) return;
     built_ = true;
-    const objects::QuizSpec& s = *spec_;
+    const objects::QuizRow& s = *row_;
     const objects::QuizTexts& words = objects::quizTexts(level_);
     double W = 320;
     if (const engine::Stage* stage = this->stage()) W = stage->stageWidth();
@@ -77,7 +77,7 @@ void QuizInterludeScreen::drawScreen() {
 
     // 3. The answer controls.
     for (size_t i = 0; i < s.answers.size(); ++i) {
-        const objects::QuizAnswerSpec& a = s.answers[i];
+        const objects::QuizAnswerRow& a = s.answers[i];
         std::shared_ptr<engine::Button> b;
         if (s.answerKind == objects::QuizAnswerKind::NamedButtons) {
             b = std::make_shared<engine::Button>(objects::textureNamed(a.texture));
@@ -97,7 +97,7 @@ void QuizInterludeScreen::drawScreen() {
     questionBg_ = std::make_shared<engine::Image>(objects::textureNamed("quizQuestionBg"));
     addChild(questionBg_);
     for (const auto& b : answers_) addChild(b);
-    for (const objects::QuizPictureSpec& p : s.pictures) {
+    for (const objects::QuizPictureRow& p : s.pictures) {
         auto img = std::make_shared<engine::Image>(objects::textureNamed(p.texture));
         img->setName(p.field);
         pictures_.push_back(img);
@@ -107,7 +107,7 @@ void QuizInterludeScreen::drawScreen() {
     // 5. Pivots at the centre, scale 0, then the places. The top-left corners of the true/false
     // buttons are taken at full size.
     for (size_t i = 0; i < answers_.size(); ++i) {
-        const objects::QuizAnswerSpec& a = s.answers[i];
+        const objects::QuizAnswerRow& a = s.answers[i];
         engine::Button& b = *answers_[i];
         engine::Point c{a.x, a.y};
         if (a.topLeft) {
@@ -157,7 +157,7 @@ void QuizInterludeScreen::drawScreen() {
 }
 
 void QuizInterludeScreen::placePicture(size_t i) {
-    const objects::QuizPictureSpec& p = spec_->pictures[i];
+    const objects::QuizPictureRow& p = row_->pictures[i];
     engine::Image& img = *pictures_[i];
     double W = 320;
     if (const engine::Stage* stage = this->stage()) W = stage->stageWidth();
@@ -186,7 +186,7 @@ void QuizInterludeScreen::landingSteps() {
 }
 
 void QuizInterludeScreen::startSteps() {
-    const objects::QuizSpec& s = *spec_;
+    const objects::QuizRow& s = *row_;
     for (size_t i = 0; i < answers_.size(); ++i) {
         const double delay = i < s.growDelays.size() ? s.growDelays[i] : 0;
         engine::Tween::to(answers_[i], kGrowSeconds,
@@ -194,7 +194,7 @@ void QuizInterludeScreen::startSteps() {
                           {.delay = delay, .ease = engine::Ease::elasticOut(1, 0.3)});
     }
     for (size_t i = 0; i < pictures_.size(); ++i) {
-        const objects::QuizPictureSpec& p = s.pictures[i];
+        const objects::QuizPictureRow& p = s.pictures[i];
         if (p.fade != objects::QuizPictureFade::AfterStart) continue;
         // An elastic ease on alpha overshoots and is capped, then dips: a short shimmer.
         engine::Tween::to(pictures_[i], p.fadeSeconds, {{engine::Prop::Alpha, 1}},
@@ -204,7 +204,7 @@ void QuizInterludeScreen::startSteps() {
 
 bool QuizInterludeScreen::isRight(engine::DisplayObject* tapped) const {
     if (!tapped) return false;
-    switch (spec_->rightTest) {
+    switch (row_->rightTest) {
         case objects::QuizRightTest::ByName:
             return (tapped->name() == "true" && correctAnswer_) || (tapped->name() == "false" && !correctAnswer_);
         case objects::QuizRightTest::ByFlag:

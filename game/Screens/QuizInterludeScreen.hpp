@@ -37,7 +37,7 @@ public:
     static void swooshSoundPlay();
 
     int level() const { return level_; }
-    const objects::QuizSpec* spec() const { return spec_; }
+    const objects::QuizRow* row() const { return row_; }
     const std::string& className() const { return className_; }
     bool built() const { return built_; }
     bool decided() const { return decided_; }
@@ -64,7 +64,7 @@ private:
     void placePicture(size_t i);
 
     int level_;
-    const objects::QuizSpec* spec_;
+    const objects::QuizRow* row_;
     std::string className_;
     bool built_ = false;
     bool decided_ = false;

@@ -9,10 +9,10 @@ constexpr const char* kFalse = "quizFalseBtn";
 constexpr const char* kBlue = "blueMultQuestionBoard";
 constexpr const char* kBrown = "brownMultQuestionBoard";
 
-std::vector<QuizSpec> makeSpecs() {
+std::vector<QuizRow> makeRows() {
     using K = QuizAnswerKind;
     using T = QuizRightTest;
-    std::vector<QuizSpec> s;
+    std::vector<QuizRow> s;
 
     // Levels 2, 4, 5: a statement or yes-no question; "true" is right. Their buttons are placed
     // by the top-left corner at full size.
@@ -58,13 +58,13 @@ std::vector<QuizSpec> makeSpecs() {
 
 }  // namespace
 
-const std::vector<QuizSpec>& quizSpecs() {
-    static const std::vector<QuizSpec> specs = makeSpecs();
-    return specs;
+const std::vector<QuizRow>& quizRows() {
+    static const std::vector<QuizRow> rows = makeRows();
+    return rows;
 }
 
-const QuizSpec* quizSpec(int level) {
-    for (const QuizSpec& s : quizSpecs())
+const QuizRow* quizRow(int level) {
+    for (const QuizRow& s : quizRows())
         if (s.level == level) return &s;
     return nullptr;
 }

@@ -17,7 +17,7 @@ enum class QuizRightTest {
     ByFlag,  // the tapped board's right-answer flag
 };
 
-struct QuizAnswerSpec {
+struct QuizAnswerRow {
     const char* field;     // the screen's field, as logs and tests know it
     const char* texture;   // named buttons: their one texture; boards: the normal texture
     const char* pressed;   // boards only
@@ -39,7 +39,7 @@ enum class QuizPictureFade {
 
 enum class QuizEase { QuadOut, ElasticOut };
 
-struct QuizPictureSpec {
+struct QuizPictureRow {
     const char* field;
     const char* texture;
     QuizPicturePlace place;
@@ -52,7 +52,7 @@ struct QuizPictureSpec {
     QuizEase fadeEase = QuizEase::QuadOut;
 };
 
-struct QuizSpec {
+struct QuizRow {
     int level;
     const char* className;
     const char* background;
@@ -61,18 +61,18 @@ struct QuizSpec {
     QuizAnswerKind answerKind;
     QuizRightTest rightTest;
     bool correctAnswer;     // named buttons: true when the one named "true" is right
-    std::vector<QuizAnswerSpec> answers;
+    std::vector<QuizAnswerRow> answers;
     double grownScale;
     std::vector<double> growDelays;  // per answer, after Start
     double boardY;
     double questionSize, margin, offset;
     double labelSize;  // boards' label size
-    std::vector<QuizPictureSpec> pictures;
+    std::vector<QuizPictureRow> pictures;
 };
 
 // The row of a level, or null when that level's interlude is not a quiz in this table.
-const QuizSpec* quizSpec(int level);
+const QuizRow* quizRow(int level);
 // Every row, by level.
-const std::vector<QuizSpec>& quizSpecs();
+const std::vector<QuizRow>& quizRows();
 
 }  // namespace objects

@@ -70,11 +70,11 @@ TEST_P(BoardText, QuizQuestionsAndAnswersStayOnTheirBoards) {
     GameHarness h(options());
     ASSERT_TRUE(h.bootToMainMenu());
     ASSERT_DOUBLE_EQ(engine::TextBlock::defaultScale(), scale());
-    ASSERT_FALSE(objects::quizSpecs().empty());
-    for (const objects::QuizSpec& spec : objects::quizSpecs()) {
-        const std::string what = std::string(spec.className) + " at scale " + std::to_string(scale());
+    ASSERT_FALSE(objects::quizRows().empty());
+    for (const objects::QuizRow& row : objects::quizRows()) {
+        const std::string what = std::string(row.className) + " at scale " + std::to_string(scale());
         SCOPED_TRACE(what);
-        auto quiz = std::make_shared<Screens::QuizInterludeScreen>(spec.level);
+        auto quiz = std::make_shared<Screens::QuizInterludeScreen>(row.level);
         h.app().stage().addChild(quiz);
         ASSERT_TRUE(quiz->built());
         const auto& board = quiz->questionBg();
@@ -83,7 +83,7 @@ TEST_P(BoardText, QuizQuestionsAndAnswersStayOnTheirBoards) {
         EXPECT_GT(expectLinesInside(*question, *board, pictureOf(board->texture()), "the question"), 0u);
         for (size_t i = 0; i < quiz->answers().size(); ++i)
             if (auto* a = dynamic_cast<objects::AnswerButton*>(quiz->answers()[i].get()))
-                expectLabelInside(*a, std::string("answer ") + spec.answers[i].field);
+                expectLabelInside(*a, std::string("answer ") + row.answers[i].field);
         quiz->removeFromParent();
     }
 }

@@ -122,7 +122,7 @@ TEST_P(Quiz, PicturesAndLabelsLeaveTheAnswersClear) {
     ASSERT_NE(r.quiz, nullptr);
     r.tapStart();
     r.runToAfterStart(2.5);
-    for (const auto& p : r.quiz->spec()->pictures) {
+    for (const auto& p : r.quiz->row()->pictures) {
         const engine::Rect pic = r.quiz->picture(p.field)->boundsIn(nullptr);
         for (const auto& a : r.quiz->answers()) {
             const engine::Rect ans = a->boundsIn(nullptr);
