@@ -46,6 +46,7 @@ TEST(CommandLine, HelpVersionAndFlags) {
 struct BadCase {
     std::vector<std::string> args;
     const char* mentions;  // the error line names what is wrong
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.args); }
 };
 
 class CommandLineBad : public ::testing::TestWithParam<BadCase> {};

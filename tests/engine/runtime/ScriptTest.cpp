@@ -48,6 +48,9 @@ struct BadLine {
     const char* text;
     int line;
     const char* mentions;
+    friend void PrintTo(const BadLine& b, std::ostream* os) {
+        *os << ::testing::PrintToString(std::string(b.text)) << " fails on line " << b.line;
+    }
 };
 
 class ScriptParseBad : public ::testing::TestWithParam<BadLine> {};

@@ -18,6 +18,9 @@ namespace {
 
 struct ScaleCase {
     int w, h, scale;
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) {
+        *os << c.w << 'x' << c.h << " draws at " << c.scale << 'x';
+    }
 };
 class ScaleRule : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(ScaleRule, TwoFrom640x960Up) {

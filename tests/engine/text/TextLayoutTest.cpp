@@ -64,6 +64,7 @@ struct WrapCase {
     const char* name;
     std::string text;
     double size, wrap;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WrapTest : public TextLayoutTest, public ::testing::WithParamInterface<WrapCase> {};
@@ -117,6 +118,7 @@ TEST_F(TextLayoutTest, AWordLongerThanTheWidthStandsAloneOnItsLine) {
 struct AlignCase {
     Align align;
     const char* name;
+    friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlignTest : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
@@ -152,6 +154,7 @@ struct FeedCase {
     std::string text;
     double wrap;
     std::vector<std::string> lines;
+    friend void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineFeedTest : public TextLayoutTest, public ::testing::WithParamInterface<FeedCase> {};
@@ -224,6 +227,7 @@ struct HeightCase {
     std::string text;
     double leading;
     size_t lines;
+    friend void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeightTest : public TextLayoutTest, public ::testing::WithParamInterface<HeightCase> {};

@@ -96,6 +96,7 @@ struct BoxCase {
     HAlign h;
     VAlign v;
     double scale;
+    friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextFieldBox : public TextObjects, public ::testing::WithParamInterface<BoxCase> {};

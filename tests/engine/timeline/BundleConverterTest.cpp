@@ -86,6 +86,7 @@ struct BadCase {
     const char* what;
     std::function<void(fixture::Files&)> change;
     const char* expected;  // part of the error text
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BrokenBundle : public ::testing::TestWithParam<BadCase> {};

@@ -102,6 +102,7 @@ struct TitleTap {
     bool exits;
     const char* state;  // afterwards
     int buttonSfx;
+    friend void PrintTo(const TitleTap& t, std::ostream* os) { *os << t.what; }
 };
 
 class TitleTaps : public ::testing::TestWithParam<TitleTap> {};

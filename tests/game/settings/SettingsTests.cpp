@@ -139,6 +139,7 @@ struct Toggle {
     const char* offTexture;
     bool Screens::ToolsScreen::*flag;
     const char* other;
+    friend void PrintTo(const Toggle& t, std::ostream* os) { *os << t.group; }
 };
 
 class Toggles : public Settings, public ::testing::WithParamInterface<Toggle> {};

@@ -271,6 +271,10 @@ struct DeviceCase {
     enum Input { Activate, Deactivate, Back, OtherKey } input;
     int keepAwake;
     bool exits;
+    friend void PrintTo(const DeviceCase& c, std::ostream* os) {
+        static const char* const kInputs[] = {"activate", "deactivate", "back", "other key"};
+        *os << c.arch << ", " << kInputs[c.input];
+    }
 };
 
 class Device : public ::testing::TestWithParam<DeviceCase> {};
