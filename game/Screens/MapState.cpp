@@ -20,11 +20,8 @@ namespace Screens {
 namespace {
 const char* const kStarLabels[] = {"one", "two", "three", "four", "five"};
 
-// A level as the store and the table know it, or 0 when it is not a whole number in 1..20.
-int levelOf(double v) {
-    if (!std::isfinite(v) || v != std::floor(v) || v < 1 || v > MapState::kLevels) return 0;
-    return static_cast<int>(v);
-}
+using objects::LevelTable;
+static_assert(MapState::kLevels == LevelTable::kLevels, "one button per level of the table");
 }  // namespace
 
 MapState::MapState() = default;
@@ -104,7 +101,7 @@ void MapState::initialize() {
             if (s == k) stars[static_cast<size_t>(n - 1)]->gotoAndStop(kStarLabels[k - 1]);
     }
 
-    const int f = levelOf(levelData->flagLocation()) ? levelOf(levelData->flagLocation()) : 1;
+    const int f = LevelTable::levelOf(levelData->flagLocation()) ? LevelTable::levelOf(levelData->flagLocation()) : 1;
     const engine::Point at = flagPointFor(f);
     playerflag->setPosition(at.x, at.y);
     // Bottom-left corner on that point.
@@ -114,7 +111,7 @@ void MapState::initialize() {
     playerflag->setTouchable(false);
 
     // The next level is 2..21 whenever the score screen set it; anything else walks nowhere.
-    const bool validNext = nextLevel == 21 || levelOf(nextLevel) != 0;
+    const bool validNext = nextLevel == 21 || LevelTable::levelOf(nextLevel) != 0;
     if (!validNext) engine::log("MapState: no walk to level " + engine::formatNumber(nextLevel));
     if (validNext && f < nextLevel) {
         waitListener_ = addEventListener(engine::events::kEnterFrame,
@@ -168,7 +165,7 @@ void MapState::movePlayerFlag() {
         if (!ZelvoAndroidApp::finalScoreReached) ShowGameDoneWindow();
         return;
     }
-    const int target = levelOf(nextLevel);
+    const int target = LevelTable::levelOf(nextLevel);
     if (!target) return;
     const engine::Point to = flagPointFor(target);
     // The walk's end calls back into this map only while it is alive.
@@ -180,7 +177,7 @@ void MapState::movePlayerFlag() {
 }
 
 void MapState::activateNextLevel() {
-    const int target = levelOf(nextLevel);
+    const int target = LevelTable::levelOf(nextLevel);
     if (!target) return;
     ZelvoAndroidApp::playSound("StarfishFoundSfx");
     const auto& c = kButtonCentres[static_cast<size_t>(target - 1)];
@@ -203,7 +200,7 @@ void MapState::onLevelBtnTriggered(engine::Event& event) {
     auto* button = dynamic_cast<objects::MapLevelButton*>(event.currentTarget);
     if (!button) return;
     const double level = std::stod(button->text().empty() ? std::string("0") : button->text());
-    const int n = levelOf(level);
+    const int n = LevelTable::levelOf(level);
     if (!n) return;
     // A level whose interlude is not written yet opens nothing (the table logs it).
     auto interlude = objects::LevelTable::makeInterlude(n);

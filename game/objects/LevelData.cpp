@@ -4,10 +4,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/storage/Record.hpp"
+#include "game/objects/LevelTable.hpp"
 
 namespace objects {
 
 struct LevelData::SingletonEnforcer {};
+
+static_assert(LevelData::kLevels == LevelTable::kLevels, "the store keeps every level of the table");
 
 namespace {
 std::unique_ptr<LevelData>& instanceSlot() {
@@ -60,11 +63,6 @@ void LevelData::setStartValues() {
     score = 0;
 }
 
-int LevelData::levelIndex(double level) {
-    if (!(level >= 1 && level <= kLevels) || level != std::floor(level)) return 0;
-    return static_cast<int>(level);
-}
-
 void LevelData::loadData() {
     const engine::Record& r = *record_;
     if (!r.has("level_1_unlocked")) return;
@@ -87,7 +85,7 @@ void LevelData::loadData() {
     }
     // The map stands its flag on a level button: only a level it has.
     double flag = number("flag", 1);
-    if (levelIndex(flag) == 0) {
+    if (LevelTable::levelOf(flag) == 0) {
         engine::log("LevelData: flag " + std::to_string(flag) + " is not a level, kept 1");
         flag = 1;
     }
@@ -112,14 +110,14 @@ void LevelData::saveData() {
 }
 
 void LevelData::unlockLevel(double level) {
-    const int n = levelIndex(level);
+    const int n = LevelTable::levelOf(level);
     if (n == 0) return;
     levelUnlocked[n - 1] = true;
     flaglocation = n;
 }
 
 bool LevelData::isLevelUnlocked(double level) const {
-    const int n = levelIndex(level);
+    const int n = LevelTable::levelOf(level);
     return n != 0 && levelUnlocked[n - 1];
 }
 
@@ -129,19 +127,19 @@ void LevelData::setScore(double) {
 }
 
 void LevelData::setLevelScore(double _levelNum, double _val, double stars) {
-    const int n = levelIndex(_levelNum);
+    const int n = LevelTable::levelOf(_levelNum);
     if (n == 0) return;
     levelScore[n - 1] = _val;
     starsCount[n - 1] = stars;
 }
 
 double LevelData::getLevelScore(double _levelNum) const {
-    const int n = levelIndex(_levelNum);
+    const int n = LevelTable::levelOf(_levelNum);
     return n == 0 ? 0 : levelScore[n - 1];
 }
 
 double LevelData::getLevelStars(double _levelNum) const {
-    const int n = levelIndex(_levelNum);
+    const int n = LevelTable::levelOf(_levelNum);
     return n == 0 ? 0 : starsCount[n - 1];
 }
 

@@ -73,8 +73,6 @@ public:
 
 private:
     void setStartValues();
-    // 0 for a level outside 1..20 or not whole, else the level.
-    static int levelIndex(double level);
 
     std::shared_ptr<engine::Record> record_;
     bool lastSaveOk_ = true;

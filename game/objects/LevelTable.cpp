@@ -62,12 +62,16 @@ std::array<Row, LevelTable::kLevels>& table() {
 }
 
 Row* find(double level) {
-    if (!std::isfinite(level) || level != std::floor(level) || level < 1 || level > LevelTable::kLevels)
-        return nullptr;
-    return &table()[static_cast<size_t>(level) - 1];
+    const int n = LevelTable::levelOf(level);
+    return n ? &table()[static_cast<size_t>(n) - 1] : nullptr;
 }
 
 }  // namespace
+
+int LevelTable::levelOf(double level) {
+    if (!(level >= 1 && level <= kLevels) || level != std::floor(level)) return 0;
+    return static_cast<int>(level);
+}
 
 const LevelTable::Row* LevelTable::row(double level) { return find(level); }
 

@@ -26,6 +26,10 @@ public:
 
     static constexpr int kLevels = 20;
 
+    // The level as a whole number 1..20, or 0 for anything else (fractions, NaN, infinities):
+    // levels come in as doubles from the store and the score screen.
+    static int levelOf(double level);
+
     // The row of a level, or null outside 1..20 (or for a level that is not a whole number).
     static const Row* row(double level);
 
