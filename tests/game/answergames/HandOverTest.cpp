@@ -19,7 +19,6 @@ using HandOverTest = Clock;
 TEST_F(HandOverTest, TheFirstDueRunsOnceWhateverTheOrderTheyWereMade) {
     struct Case {
         double first, second;  // delays, in the order they are scheduled
-        double runsAt;
     };
     const Case cases[] = {{2, 3}, {3, 2}, {2, 2}, {1, 1.5}, {1.5, 1}};
     for (const Case& c : cases) {

@@ -121,7 +121,9 @@ TEST_P(TitleTaps, WhileTheButtonsGrowIn) {
     EXPECT_EQ(h.platform().exitCalls(), c.exits ? 1 : 0);
     EXPECT_EQ(h.stateName(), c.state);
     EXPECT_EQ(h.sound().playCount("ButtonSfx"), c.buttonSfx);
-    if (c.exits) EXPECT_TRUE(h.sound().events().empty()) << "Exit quits without a sound";
+    if (c.exits) {
+        EXPECT_TRUE(h.sound().events().empty()) << "Exit quits without a sound";
+    }
     EXPECT_EQ(h.count("save"), 0);
     EXPECT_EQ(gametest::readFile(h.savedDataPath()), kProgress);
 }
