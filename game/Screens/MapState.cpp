@@ -1,6 +1,7 @@
 #include "game/Screens/MapState.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/audio/SoundManager.hpp"
@@ -199,8 +200,8 @@ void MapState::ShowGameDoneWindow() {
 void MapState::onLevelBtnTriggered(engine::Event& event) {
     auto* button = dynamic_cast<objects::MapLevelButton*>(event.currentTarget);
     if (!button) return;
-    const double level = std::stod(button->text().empty() ? std::string("0") : button->text());
-    const int n = LevelTable::levelOf(level);
+    // strtod, not stod: a label that is no number is level 0 here, not an exception out of the tap.
+    const int n = LevelTable::levelOf(std::strtod(button->text().c_str(), nullptr));
     if (!n) return;
     // A level whose interlude is not written yet opens nothing (the table logs it).
     auto interlude = objects::LevelTable::makeInterlude(n);

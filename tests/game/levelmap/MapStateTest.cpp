@@ -386,6 +386,17 @@ TEST_F(MapOpening, UncoveredButtonsStillOpenDuringTheSlide) {
     EXPECT_EQ(r.h.sound().playCount("ButtonSfx"), 2);
 }
 
+// A button whose label is not a level number opens nothing, and the map carries on.
+TEST_F(MapOpening, AButtonLabelThatIsNoNumberOpensNothing) {
+    MapRun r(Progress{});
+    r.map->levelButton(1)->setText("one");
+    EXPECT_NO_THROW(r.h.tapOn("level1"));
+    EXPECT_EQ(top(*r.map), nullptr);
+    EXPECT_EQ(r.h.sound().playCount("ButtonSfx"), 0);
+    r.h.runFrames(2);
+    EXPECT_EQ(r.h.stateName(), "MapState");
+}
+
 // The badge is read once, when the map is built.
 TEST(MapState, BadgeKeepsTheTotalItWasBuiltWith) {
     Progress p;
