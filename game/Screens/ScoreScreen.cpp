@@ -218,12 +218,7 @@ void ScoreScreen::showStar(double xPos, double yPos) {
 
 void ScoreScreen::onNextButton() {
     engine::TweenManager::main().killAll();
-    auto* app = engine::Application::instance();
-    if (!app) return;
-    // The overlay leaves now: no further count-up step may end (and save) in this frame.
-    if (frameListener_) removeEventListener(engine::events::kEnterFrame, frameListener_);
-    frameListener_ = 0;
-    app->setState(std::make_shared<MapState>());
+    if (auto* app = engine::Application::instance()) leaveFor(std::make_shared<MapState>(), *app);
 }
 
 void ScoreScreen::onReplayTriggered() {
@@ -231,10 +226,14 @@ void ScoreScreen::onReplayTriggered() {
     engine::TweenManager::main().killAll();
     auto game = objects::LevelTable::makeGame(levelNumber_);
     auto* app = engine::Application::instance();
-    if (!game || !app) return;
+    if (game && app) leaveFor(std::move(game), *app);
+}
+
+void ScoreScreen::leaveFor(std::shared_ptr<engine::State> next, engine::Application& app) {
+    // The overlay leaves now: no further count-up step may end (and save) in this frame.
     if (frameListener_) removeEventListener(engine::events::kEnterFrame, frameListener_);
     frameListener_ = 0;
-    app->setState(std::move(game));
+    app.setState(std::move(next));
 }
 
 }  // namespace Screens

@@ -9,6 +9,11 @@
 #include "engine/display/TextField.hpp"
 #include "engine/timeline/Clip.hpp"
 
+namespace engine {
+class Application;
+class State;
+}  // namespace engine
+
 namespace objects {
 class KavoConvertor;
 }
@@ -60,6 +65,7 @@ public:
 
 private:
     void endCountUp();
+    void leaveFor(std::shared_ptr<engine::State> next, engine::Application& app);
 
     double levelNumber_;
     double collectedStars_;
