@@ -32,17 +32,21 @@ AnswerButton::AnswerButton(const std::string& text, const std::string& arabicLab
     addChild(label_);
 }
 
-engine::text::Style AnswerButton::labelStyle(double size, unsigned color) const {
+engine::text::Style boardLabelStyle(double size, unsigned color, double wrapWidth) {
     engine::text::Style s;
-    s.family = fontFamily;
+    s.family = AnswerButton::fontFamily;
     s.bold = false;
     s.size = size;
     s.color = color;
     s.align = engine::text::Align::Center;
     s.direction = engine::text::Direction::RightToLeft;
     s.leading = kLabelLeading;
-    s.wrapWidth = labelWidth_;
+    s.wrapWidth = wrapWidth;
     return s;
+}
+
+engine::text::Style AnswerButton::labelStyle(double size, unsigned color) const {
+    return boardLabelStyle(size, color, labelWidth_);
 }
 
 void AnswerButton::formatLabel(double size, unsigned color) { label_->setStyle(labelStyle(size, color)); }

@@ -49,4 +49,8 @@ private:
     std::shared_ptr<engine::TextBlock> label_;
 };
 
+// The look of every board's Arabic label (answer and question boards alike): the packaged face,
+// not bold, centred, right to left, lines a unit tighter, wrapped at the board's inner width.
+engine::text::Style boardLabelStyle(double size, unsigned color, double wrapWidth);
+
 }  // namespace objects

@@ -10,7 +10,6 @@ namespace objects {
 namespace {
 constexpr double kLabelInset = 30;  // from the board's left and right edges
 constexpr double kLabelTop = 20;    // first line below the board's top
-constexpr double kLabelLeading = -1;
 constexpr unsigned kWhite = 0xFFFFFF;
 constexpr unsigned kBlack = 0x000000;
 }  // namespace
@@ -32,16 +31,7 @@ QuestionButton::QuestionButton(const std::string& text, const std::string& arabi
 }
 
 engine::text::Style QuestionButton::labelStyle(unsigned color) const {
-    engine::text::Style s;
-    s.family = AnswerButton::fontFamily;
-    s.bold = false;
-    s.size = kLabelSize;
-    s.color = color;
-    s.align = engine::text::Align::Center;
-    s.direction = engine::text::Direction::RightToLeft;
-    s.leading = kLabelLeading;
-    s.wrapWidth = labelWidth_;
-    return s;
+    return boardLabelStyle(kLabelSize, color, labelWidth_);
 }
 
 void QuestionButton::changeColorToBlack() { label_->setStyle(labelStyle(kBlack)); }
