@@ -63,19 +63,18 @@ void QuizInterludeScreen::drawScreen() {
     double W = 320;
     if (const engine::Stage* stage = this->stage()) W = stage->stageWidth();
 
-    // 1.
     if (s.answerKind == objects::QuizAnswerKind::NamedButtons) correctAnswer_ = s.correctAnswer;
     if (s.setsStage)
         if (auto* app = engine::Application::instance()) app->setStageSize(320, 480);
 
-    // 2. The background, played with its nested clips; some quizzes hold it on a label.
+    // The background, played with its nested clips; some quizzes hold it on a label.
     bg_ = objects::clipNamed(s.background);
     bg_->play(true);
     addChild(bg_);
     if (s.holdLabel && !bg_->gotoAndStop(s.holdLabel))
         engine::log(std::string(s.background) + " has no label " + s.holdLabel);
 
-    // 3. The answer controls.
+    // The answer controls, built before anything is added: the children go in drawing order below.
     for (size_t i = 0; i < s.answers.size(); ++i) {
         const objects::QuizAnswerRow& a = s.answers[i];
         std::shared_ptr<engine::Button> b;
@@ -93,7 +92,7 @@ void QuizInterludeScreen::drawScreen() {
         answerFields_.push_back(a.field);
     }
 
-    // 4. The board, the answers, then the pictures that lie below the question.
+    // The board, the answers, then the pictures that lie below the question.
     questionBg_ = std::make_shared<engine::Image>(objects::textureNamed("quizQuestionBg"));
     addChild(questionBg_);
     for (const auto& b : answers_) addChild(b);
@@ -104,7 +103,7 @@ void QuizInterludeScreen::drawScreen() {
         if (!p.aboveQuestion) addChild(img);
     }
 
-    // 5. Pivots at the centre, scale 0, then the places. The top-left corners of the true/false
+    // Pivots at the centre, scale 0, then the places. The top-left corners of the true/false
     // buttons are taken at full size.
     for (size_t i = 0; i < answers_.size(); ++i) {
         const objects::QuizAnswerRow& a = s.answers[i];
@@ -120,21 +119,21 @@ void QuizInterludeScreen::drawScreen() {
         centres_.push_back(c);
     }
 
-    // 6. The question, then the pictures that lie above it.
+    // The question, then the pictures that lie above it.
     questionText_ = std::make_shared<objects::ArabicTextField>(words.question);
     questionText_->setSize(s.questionSize, questionBg_->width() - s.margin, "right", 0);
     addChild(questionText_);
     for (size_t i = 0; i < pictures_.size(); ++i)
         if (s.pictures[i].aboveQuestion) addChild(pictures_[i]);
 
-    // 7. Board centred at its row's height; the question centred on the board's height, then
+    // Board centred at its row's height; the question centred on the board's height, then
     // raised by 20.
     questionBg_->setPosition((W - questionBg_->width()) / 2, s.boardY);
     questionText_->setPosition(questionBg_->x() + s.offset,
                                questionBg_->y() + (questionBg_->height() - questionText_->height()) / 2 - 20);
     for (size_t i = 0; i < pictures_.size(); ++i) placePicture(i);
 
-    // 8. The opening above everything built so far.
+    // The opening above everything built so far.
     std::weak_ptr<engine::DisplayObject> self = weak_from_this();
     opening_ = objects::TipBoardOpening::begin(
         *this, kTipLabel, objects::TipBoardOpening::Timing::Late,
@@ -145,13 +144,13 @@ void QuizInterludeScreen::drawScreen() {
             if (auto s = self.lock()) static_cast<QuizInterludeScreen*>(s.get())->startSteps();
         });
 
-    // 9.
+    // True/false quizzes tell their buttons apart by name (isRight).
     if (s.answerKind == objects::QuizAnswerKind::NamedButtons && answers_.size() >= 2) {
         answers_[0]->setName("true");
         answers_[1]->setName("false");
     }
 
-    // 10.
+    // The result plate and its play button wait for the answer.
     playBtn_ = objects::InterludeResult::makePlayButton();
     result_ = objects::InterludeResult::create(*this, level_, playBtn_);
 }
