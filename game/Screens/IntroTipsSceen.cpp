@@ -10,7 +10,7 @@ namespace Screens {
 
 void IntroTipsSceen::initialize() {
     State::initialize();
-    engine::Application::instance()->setStageSize(320, 480);
+    if (auto* app = engine::Application::instance()) app->setStageSize(320, 480);
     btnsCounter = 1;
     if (auto& tools = ZelvoAndroidApp::toolsScreen) {
         tools->setX(320 - tools->width());
@@ -45,6 +45,8 @@ void IntroTipsSceen::onNextClicked() {
     }
 }
 
-void IntroTipsSceen::runGame() { engine::Application::instance()->setState(std::make_shared<MapState>()); }
+void IntroTipsSceen::runGame() {
+    if (auto* app = engine::Application::instance()) app->setState(std::make_shared<MapState>());
+}
 
 }  // namespace Screens

@@ -22,8 +22,7 @@ std::shared_ptr<engine::Button> centredButton(const char* texture, const char* n
 
 void MainMenu::initialize() {
     State::initialize();
-    engine::Application& app = *engine::Application::instance();
-    app.setStageSize(320, 480);
+    if (auto* app = engine::Application::instance()) app->setStageSize(320, 480);
     auto& tools = ZelvoAndroidApp::toolsScreen;
     if (tools) tools->setX(320 - tools->width());
     objects::LevelData::getInstance().loadData();
@@ -74,9 +73,11 @@ void MainMenu::swooshSoundPlay() { ZelvoAndroidApp::playSound("SwooshSfx"); }
 
 void MainMenu::startGameFunction() {
     ZelvoAndroidApp::playSound("ButtonSfx");
-    engine::Application::instance()->setState(std::make_shared<IntroTipsSceen>());
+    if (auto* app = engine::Application::instance()) app->setState(std::make_shared<IntroTipsSceen>());
 }
 
-void MainMenu::exitG() { engine::Application::instance()->exitNow(); }
+void MainMenu::exitG() {
+    if (auto* app = engine::Application::instance()) app->exitNow();
+}
 
 }  // namespace Screens

@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleTap{"Start when grown", 90, 160, 240, false, "IntroTipsSceen", 1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Built and pressed through without an application (as a tool or a test may hold them): every
+// step that needs one is skipped, none dereferences a missing one.
+TEST(TitleAndPages, RunWithoutAnApplication) {
+    ASSERT_EQ(engine::Application::instance(), nullptr);
+    auto menu = std::make_shared<Screens::MainMenu>();
+    menu->initialize();
+    menu->startGameFunction();
+    menu->exitG();
+    auto pages = std::make_shared<Screens::IntroTipsSceen>();
+    pages->initialize();
+    pages->onNextClicked();
+    pages->onNextClicked();
+    ASSERT_NE(pages->startBtn, nullptr);
+    pages->runGame();
+}
+
 TEST(Pages, ThreePagesThenTheMapWithoutASound) {
     GameHarness::Options o;
     o.savedDataJson = kProgress;  // levels unlocked: the pages come all the same
