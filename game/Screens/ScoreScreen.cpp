@@ -41,10 +41,9 @@ void fadeStep(int step) {
 
 bool onMap(double level) { return objects::LevelTable::row(level) != nullptr; }
 
+// The number a text field shows, 0 for none (strtod reads "" and words as 0).
 double readNumber(const std::string& s) {
-    if (s.empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
+    const double v = std::strtod(s.c_str(), nullptr);
     return std::isfinite(v) ? v : 0;
 }
 }  // namespace
