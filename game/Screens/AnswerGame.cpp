@@ -1,7 +1,6 @@
 #include "game/Screens/AnswerGame.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Application.hpp"
@@ -160,10 +159,13 @@ void AnswerGame::disableAllButtons() {
 }
 
 void AnswerGame::answerQuest(engine::Event& event) {
-    auto* board = dynamic_cast<objects::AnswerButton*>(event.currentTarget);
-    if (!board) return;
+    // The slot is the board's place in choices_ (its name "ans<slot>" says the same).
+    int n = 0;
+    for (int k = 0; k < 3; ++k)
+        if (choices_[k].get() == event.currentTarget) n = k + 1;
+    if (!n) return;
+    objects::AnswerButton* board = choices_[n - 1].get();
     board->setSelectedState(true);
-    const int n = std::atoi(board->name().substr(3).c_str());
     disableAllButtons();
     clock_.stop();
     answeredSlot_ = n;
