@@ -35,8 +35,10 @@ std::function<void(const Record&, bool)>& flushObserver() {
 }
 
 std::map<std::string, std::weak_ptr<Record>>& openRecords() {
-    static std::map<std::string, std::weak_ptr<Record>> m;
-    return m;
+    // Never destroyed: a record held by a static (the game's progress store) is released at exit,
+    // possibly after this map would have been, and its destructor still looks itself up here.
+    static auto* m = new std::map<std::string, std::weak_ptr<Record>>;
+    return *m;
 }
 
 bool validName(const std::string& name) {
