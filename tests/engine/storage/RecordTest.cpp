@@ -127,6 +127,15 @@ TEST_F(RecordTest, RemoveAndHas) {
     EXPECT_EQ(readFile(dir / "saved_data.json"), "{}\n");
 }
 
+// Made before any record is opened, as the game's progress store is: its record is released at
+// exit after everything the first open set up (AddressSanitizer shows a freed lookup there).
+std::shared_ptr<Record> gHeldUntilExit;
+
+TEST_F(RecordTest, ARecordHeldByAStaticUntilExitIsReleasedCleanly) {
+    gHeldUntilExit = Record::open("held_until_exit");
+    EXPECT_EQ(Record::open("held_until_exit"), gHeldUntilExit);
+}
+
 TEST_F(RecordTest, OpeningTheSameNameTwiceGivesTheSameRecord) {
     auto a = Record::open("saved_data");
     auto b = Record::open("saved_data");
