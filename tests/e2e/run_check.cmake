@@ -7,6 +7,7 @@
 #   PNG, PNG_SIZE (WxH)   a PNG the run must have written in WORKDIR, and its size
 #   EXPECT_FILE           another file (relative to WORKDIR) the run must have written
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 string(REPLACE "|" ";" args "${ARGS}")
 file(REMOVE_RECURSE "${WORKDIR}")
@@ -16,35 +17,14 @@ execute_process(COMMAND "${PROGRAM}" ${args}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 120)
 
-set(failed "")
-macro(fail why)
-  string(APPEND failed "${why}\n")
-endmacro()
-
 if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
   fail("status ${status}, expected ${EXPECT_STATUS}")
 endif()
 
-string(REGEX REPLACE "\n$" "" out_trimmed "${out}")
-string(REPLACE ";" "\\;" out_escaped "${out_trimmed}")
-string(REPLACE "\n" ";" out_lines "${out_escaped}")
+split_stdout()
 
 if(DEFINED EXPECT_STDOUT_FILE)
-  file(STRINGS "${EXPECT_STDOUT_FILE}" wanted)
-  set(rest ${out_lines})
-  foreach(re IN LISTS wanted)
-    set(found FALSE)
-    while(rest)
-      list(POP_FRONT rest line)
-      if(line MATCHES "${re}")
-        set(found TRUE)
-        break()
-      endif()
-    endwhile()
-    if(NOT found)
-      fail("no stdout line (in order) matches '${re}'")
-    endif()
-  endforeach()
+  expect_stdout_in_order("${EXPECT_STDOUT_FILE}")
 endif()
 
 if(DEFINED REJECT_STDOUT)
@@ -87,6 +67,4 @@ if(DEFINED EXPECT_FILE AND NOT EXISTS "${WORKDIR}/${EXPECT_FILE}")
   fail("${EXPECT_FILE} was not written")
 endif()
 
-if(failed)
-  message(FATAL_ERROR "${PROGRAM} ${args}\n${failed}--- stdout:\n${out}--- stderr:\n${err}")
-endif()
+report_failures()

@@ -7,6 +7,7 @@
 #   EXPECT_COUNTS            '~'-list of "REGEX=N": so many stdout lines match REGEX
 #   EXPECT_RECORD            '~'-list of regexes the saved record must match
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 string(REPLACE "|" ";" args "${ARGS}")
 foreach(v EXPECT_STATES EXPECT_COUNTS EXPECT_RECORD)
@@ -32,35 +33,14 @@ execute_process(COMMAND "${PROGRAM}" ${args}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 150)
 
-set(failed "")
-macro(fail why)
-  string(APPEND failed "${why}\n")
-endmacro()
-
 if(NOT "${status}" STREQUAL "0")
   fail("status ${status}, expected 0")
 endif()
 
-string(REGEX REPLACE "\n$" "" out_trimmed "${out}")
-string(REPLACE ";" "\\;" out_escaped "${out_trimmed}")
-string(REPLACE "\n" ";" out_lines "${out_escaped}")
+split_stdout()
 
 if(DEFINED EXPECT_STDOUT_FILE)
-  file(STRINGS "${EXPECT_STDOUT_FILE}" wanted)
-  set(rest ${out_lines})
-  foreach(re IN LISTS wanted)
-    set(found FALSE)
-    while(rest)
-      list(POP_FRONT rest line)
-      if(line MATCHES "${re}")
-        set(found TRUE)
-        break()
-      endif()
-    endwhile()
-    if(NOT found)
-      fail("no stdout line (in order) matches '${re}'")
-    endif()
-  endforeach()
+  expect_stdout_in_order("${EXPECT_STDOUT_FILE}")
 endif()
 
 if(DEFINED EXPECT_STATES)
@@ -97,6 +77,4 @@ foreach(re IN LISTS EXPECT_RECORD)
   endif()
 endforeach()
 
-if(failed)
-  message(FATAL_ERROR "${PROGRAM} ${args}\n${failed}--- stdout:\n${out}--- stderr:\n${err}")
-endif()
+report_failures()
