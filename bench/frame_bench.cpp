@@ -27,6 +27,7 @@
 
 #include <SDL.h>
 
+#include "BenchBurst.hpp"
 #include "engine/core/FrameClock.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/display/Button.hpp"
@@ -286,23 +287,6 @@ struct Assets {
     }
 };
 
-ParticleConfig burstConfig() {
-    ParticleConfig c;
-    c.maxParticles = 50;
-    c.lifespan = 1;
-    c.lifespanVariance = 0.3;
-    c.duration = -1;  // emits on, so every measured frame has its burst
-    c.speed = 90;
-    c.speedVariance = 30;
-    c.angleVariance = 180;
-    c.gravityY = 40;
-    c.startSize = 24;
-    c.finishSize = 6;
-    c.rotationEnd = 360;
-    c.blendSource = 770;
-    c.blendDestination = 1;  // additive
-    return c;
-}
 
 int countObjects(const DisplayObject& o) {
     int n = 0;
@@ -390,7 +374,7 @@ struct Scene {
             }
         }
 
-        burst = ParticleSystem::create(burstConfig(), as.particle, &FrameClock::main(), &random);
+        burst = ParticleSystem::create(benchburst::config(), as.particle, &FrameClock::main(), &random);
         burst->setPosition(160, 300);
         burst->start();
         stage->addChild(burst);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "BenchBurst.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/particles/ParticleSystem.hpp"
 #include "engine/timeline/BundleConverter.hpp"
@@ -162,26 +163,10 @@ void BM_ClipFrameChange_21Layers(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipFrameChange_21Layers)->Unit(benchmark::kMicrosecond);
 
-ParticleConfig starBurst() {
-    ParticleConfig c;
-    c.maxParticles = 50;
-    c.lifespan = 1;
-    c.lifespanVariance = 0.3;
-    c.duration = -1;
-    c.speed = 90;
-    c.speedVariance = 30;
-    c.angleVariance = 180;
-    c.gravityY = 40;
-    c.startSize = 24;
-    c.finishSize = 6;
-    c.rotationEnd = 360;
-    c.blendDestination = 1;
-    return c;
-}
 
 void BM_ParticlesTick_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(starBurst(), nullptr, &clock);
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();  // steady state
     for (auto _ : state) clock.advance();
@@ -192,7 +177,7 @@ BENCHMARK(BM_ParticlesTick_50)->Unit(benchmark::kMicrosecond);
 // The one batch of 50 untextured quads, built and drawn on the software renderer (320 x 480).
 void BM_ParticlesBatch_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(starBurst(), nullptr, &clock);
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
@@ -215,7 +200,7 @@ BENCHMARK(BM_ParticlesBatch_50)->Unit(benchmark::kMicrosecond);
 // Our part of the draw alone: the 50 quads' vertices (a context without a renderer drops them).
 void BM_ParticlesVertices_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(starBurst(), nullptr, &clock);
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();
     RenderContext ctx(nullptr, 1, 1, 1);
