@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "Manifest.hpp"
 #include "engine/text/TextLayout.hpp"
@@ -11,10 +12,14 @@ namespace bake {
 namespace t = engine::text;
 
 void initText() {
+    // Pictures are drawn on several threads: the fonts must be registered before any of them
+    // draws, or a text drawn early comes out in a fallback face and the bake differs run to run.
+    static std::mutex m;
     static bool done = false;
+    std::lock_guard lock(m);
     if (done) return;
-    done = true;
     if (!t::registerSystemFonts()) throw Error("bake: the system fonts of the game are not installed (fonts-lemonada, fonts-liberation2)");
+    done = true;
 }
 
 static Image toImage(const t::Bitmap& b, std::uint8_t alpha) {
