@@ -4,12 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <pugixml.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ReadFile.hpp"
 
 namespace engine {
 
@@ -37,16 +36,7 @@ AssetKind kindOf(const std::string& path) {
 }
 
 bool readAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (readFile(path, out, &error) != ReadStatus::Ok) return false;
     if (out.empty()) {
         error = path + " is empty";
         return false;

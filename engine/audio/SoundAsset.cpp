@@ -1,9 +1,7 @@
 #include "engine/audio/SoundAsset.hpp"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/core/Log.hpp"
+#include "engine/core/ReadFile.hpp"
 
 namespace engine {
 
@@ -24,12 +22,12 @@ std::shared_ptr<SoundAsset> SoundAsset::fromMemory(std::vector<std::uint8_t> byt
 
 bool SoundAsset::load() {
     if (state_ != State::Unread) return state_ == State::Loaded;
-    std::ifstream in(source_, std::ios::binary);
-    if (in) bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes_.clear();
+    std::string error;
+    if (readFile(source_, bytes_, &error) == ReadStatus::Ok && bytes_.empty())
+        error = source_ + " is empty";
     if (bytes_.empty()) {
         state_ = State::Failed;
-        log("sound: cannot read " + source_);
+        log("sound: " + error);
         return false;
     }
     state_ = State::Loaded;

@@ -12,9 +12,11 @@ namespace engine {
 
 namespace {
 // Sheets that hold a GPU copy, so that a renderer going away can take its textures with it.
+// Never destroyed: a sheet held by a static is released at exit, possibly after this list
+// would have been, and its destructor still takes itself off the list.
 std::vector<TextureSheet*>& uploaded() {
-    static std::vector<TextureSheet*> list;
-    return list;
+    static auto* list = new std::vector<TextureSheet*>;
+    return *list;
 }
 }  // namespace
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
-#include <sstream>
 
 #include <pugixml.hpp>
+
+#include "engine/core/ReadFile.hpp"
 
 namespace engine {
 
@@ -119,14 +119,9 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
 }
 
 std::optional<ParticleConfig> ParticleConfig::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), error);
+    std::string text;
+    if (readFile(path, text, error) != ReadStatus::Ok) return std::nullopt;
+    return parse(text, error);
 }
 
 }  // namespace engine

@@ -72,7 +72,24 @@ int runMain(int argc, char** argv, const AppInfo& info, const RootFactory& makeR
     return runApplication(r.options, info, makeRoot);
 }
 
+namespace {
+int runUntilExit(const CommandLine& o, const AppInfo& info, const RootFactory& makeRoot);
+}  // namespace
+
 int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory& makeRoot) {
+    int status = runUntilExit(o, info, makeRoot);
+    // Closed last, after everything that may still log; a trace that lost lines is a failed run.
+    Record::setFlushObserver({});
+    std::string why;
+    if (!Trace::close(&why)) {
+        std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why.c_str());
+        if (status == kExitOk) status = kExitFailure;
+    }
+    return status;
+}
+
+namespace {
+int runUntilExit(const CommandLine& o, const AppInfo& info, const RootFactory& makeRoot) {
     auto fail = [&](int status, const std::string& why) {
         std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why.c_str());
         return status;
@@ -128,12 +145,6 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
     if (o.seed) Random::shared().seed(*o.seed);
     // Every flush of a record is a save point of the game.
     Record::setFlushObserver([](const Record&, bool ok) { Trace::write("save", ok ? "" : "failed"); });
-    struct Closer {
-        ~Closer() {
-            Record::setFlushObserver({});
-            Trace::close();
-        }
-    } closer;
 
     SdlSession sdl(o.headless ? 0 : SDL_INIT_EVENTS);
     if (!sdl.ok) {
@@ -194,5 +205,6 @@ int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory&
     if (status != kExitOk && !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     return status;
 }
+}  // namespace
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "engine/runtime/Script.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+
+#include "engine/core/ReadFile.hpp"
 
 namespace engine {
 namespace {
@@ -108,18 +108,12 @@ std::optional<ScriptError> parseScript(std::string_view text, std::vector<Script
 }
 
 bool loadScriptFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script " + path + ": " + std::strerror(errno);
+    std::string text;
+    if (readFile(path, text, &error) != ReadStatus::Ok) {
+        error = "cannot read script " + error.substr(std::string_view("cannot read ").size());
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read script " + path;
-        return false;
-    }
-    if (auto e = parseScript(ss.str(), out)) {
+    if (auto e = parseScript(text, out)) {
         error = e->message();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/runtime/Trace.hpp"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,8 @@ struct TraceState {
     std::ostream* out = nullptr;
     debuglog::SinkId sink = 0;
     std::uint64_t frame = 0;
+    std::string where;      // what the error line names: the path, or "standard output"
+    std::string lostWhy;    // why the first line was lost; empty while every line got out
 };
 TraceState& st() {
     static TraceState s;
@@ -28,6 +31,7 @@ void attachLog() {
 
 bool Trace::open(const std::string& path, std::string* error) {
     close();
+    st().where = path == "-" ? "standard output" : path;
     if (path == "-") {
         st().out = &std::cout;
     } else {
@@ -44,16 +48,34 @@ bool Trace::open(const std::string& path, std::string* error) {
 
 void Trace::openStream(std::ostream& out) {
     close();
+    st().where = "its stream";
     st().out = &out;
     attachLog();
 }
 
-void Trace::close() {
+bool Trace::close(std::string* error) {
     if (st().sink) debuglog::removeSink(st().sink);
     st().sink = 0;
-    if (st().out) st().out->flush();
+    if (st().out) {
+        errno = 0;
+        if (!st().out->flush() && st().lostWhy.empty()) st().lostWhy = std::strerror(errno);
+        // A stream that failed says so for good; a later flush does not clear it.
+        if (st().lostWhy.empty() && !*st().out) st().lostWhy = "write error";
+    }
+    bool wasOpen = st().out != nullptr;
     st().out = nullptr;
-    if (st().file.is_open()) st().file.close();
+    if (st().file.is_open()) {
+        errno = 0;
+        st().file.close();
+        if (st().file.fail() && st().lostWhy.empty())
+            st().lostWhy = errno ? std::strerror(errno) : "write error";
+    }
+    st().file.clear();
+    std::string lost = std::move(st().lostWhy);
+    st().lostWhy.clear();
+    if (!wasOpen || lost.empty()) return true;
+    if (error) *error = "cannot write the trace to " + st().where + ": " + lost;
+    return false;
 }
 
 bool Trace::active() { return st().out != nullptr; }
@@ -64,7 +86,9 @@ void Trace::write(std::string_view kind, std::string_view detail) {
     *o << st().frame << ' ' << kind;
     if (!detail.empty()) *o << ' ' << detail;
     // Flushed per line: a script that fails still leaves every line before the failure.
+    errno = 0;
     *o << '\n' << std::flush;
+    if (!*o && st().lostWhy.empty()) st().lostWhy = errno ? std::strerror(errno) : "write error";
 }
 
 void Trace::setFrame(std::uint64_t frame) { st().frame = frame; }

@@ -18,7 +18,9 @@ public:
     static bool open(const std::string& path, std::string* error = nullptr);
     // Writes to a stream the caller keeps alive until close().
     static void openStream(std::ostream& out);
-    static void close();
+    // Flushes and closes. False, with the reason in *error, when some line could not be
+    // written since open (a full disk, a closed pipe): the trace is then incomplete.
+    static bool close(std::string* error = nullptr);
     static bool active();
 
     static void write(std::string_view kind, std::string_view detail = {});

@@ -1,12 +1,12 @@
 #include "engine/storage/Record.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ReadFile.hpp"
 
 namespace engine {
 
 struct Record::Data {
     nlohmann::json object = nlohmann::json::object();
+    // The file could not be read nor moved aside: flush leaves it alone.
+    bool keepOff = false;
 };
 
 namespace {
@@ -142,42 +145,66 @@ Record::~Record() {
 }
 
 void Record::load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT || !exists(path_)) return;  // no record yet
-    }
+    removeLeftoverTemporaries();
+    std::string text, error;
+    ReadStatus status = readFile(path_, text, &error);
+    if (status == ReadStatus::Missing) return;  // no record yet
     std::string problem;
     nlohmann::json parsed;
-    if (!in) {
-        problem = "cannot be read (" + errnoText(errno) + ")";
+    if (status != ReadStatus::Ok) {
+        problem = error;
     } else {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            problem = "cannot be read";
-        } else {
-            parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-            if (parsed.is_discarded())
-                problem = text.empty() ? "is empty" : "is not valid JSON";
-            else if (!parsed.is_object())
-                problem = "does not hold a JSON object";
-        }
+        parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_discarded())
+            problem = path_ + (text.empty() ? " is empty" : " is not valid JSON");
+        else if (!parsed.is_object())
+            problem = path_ + " does not hold a JSON object";
     }
     if (problem.empty()) {
         data_->object = std::move(parsed);
         return;
     }
-    in.close();
     // Keep the bad file for whoever wants to look at it, under the first free name.
     for (int n = 1;; ++n) {
         std::string aside = path_ + ".bad-" + std::to_string(n);
         if (exists(aside)) continue;
-        if (::rename(path_.c_str(), aside.c_str()) == 0)
-            log("record: " + path_ + " " + problem + "; moved to " + aside + ", starting empty");
-        else
-            log("record: " + path_ + " " + problem + " and cannot be moved aside (" +
-                errnoText(errno) + "); starting empty");
+        if (::rename(path_.c_str(), aside.c_str()) == 0) {
+            log("record: " + problem + "; moved to " + aside + ", starting empty");
+        } else {
+            // Never written over: what could not be read may still be worth something.
+            data_->keepOff = true;
+            log("record: " + problem + " and cannot be moved aside (" + errnoText(errno) +
+                "); starting empty and not saving over it");
+        }
         break;
     }
+}
+
+void Record::removeLeftoverTemporaries() {
+    // A save killed between creating its temporary file and the rename leaves the file
+    // behind, named after that run's pid.
+    const std::string dir = path_.substr(0, path_.rfind('/') + 1);
+    const std::string prefix = path_.substr(dir.size()) + ".tmp-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        if (n.size() <= prefix.size() || n.substr(0, prefix.size()) != prefix) continue;
+        std::string_view pid = n.substr(prefix.size());
+        if (std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            leftovers.emplace_back(n);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& n : leftovers) {
+        struct stat st;
+        std::string p = dir + n;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0) ++removed;
+    }
+    if (removed)
+        log("record: removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+            " left by unfinished saves of \"" + name_ + "\"");
 }
 
 Record::Type Record::type(const std::string& key) const {
@@ -252,13 +279,15 @@ bool Record::flush() {
     std::string error;
     if (path_.empty()) {
         error = "it has no file";
+    } else if (data_->keepOff) {
+        error = path_ + " could not be read nor moved aside and is left as it is";
     } else {
         // Text that is not UTF-8 is written with replacement characters rather than failing.
         std::string text =
             data_->object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         std::string dir = path_.substr(0, path_.rfind('/') + 1);
         std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
-        ::unlink(tmp.c_str());  // left over from a run that died mid-flush
+        ::unlink(tmp.c_str());  // a flush of this run that failed before its own unlink
         if (!writeFileDurably(tmp, text, error)) {
             ::unlink(tmp.c_str());
         } else if (::rename(tmp.c_str(), path_.c_str()) != 0) {

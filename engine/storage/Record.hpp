@@ -18,9 +18,13 @@ namespace engine {
 // The folder is the one given to setBaseDir (the command line's --save-dir), else the
 // platform's folder for the game's own data (SDL_GetPrefPath("zelvo", "zelvo")).
 //
-// A file that cannot be read or is not a JSON object (garbage, cut short, an array...) counts
-// as no record: it is renamed to <name>.json.bad-<n> (n the first number not yet taken, so an
+// A file that cannot be read (also a folder, a FIFO or a device in its place: only regular
+// files are opened) or is not a JSON object (garbage, cut short, an array...) counts as no
+// record: it is renamed to <name>.json.bad-<n> (n the first number not yet taken, so an
 // earlier bad file is never overwritten) with one log line, and the record starts empty.
+// When it cannot be renamed, the record starts empty all the same and its flush fails
+// rather than write over it. Opening also removes the temporary files that saves killed
+// half way left behind (<name>.json.tmp-<pid>, of any pid).
 // Entries of other JSON types inside a good object (arrays, null, nested objects) are not
 // seen through the typed calls (has, keys, get...) but are written back unchanged by flush.
 //
@@ -91,6 +95,7 @@ private:
     struct Data;
     Record(std::string name, std::string path);
     void load();
+    void removeLeftoverTemporaries();
 
     std::string name_;
     std::string path_;

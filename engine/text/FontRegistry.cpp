@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ReadFile.hpp"
 #include "engine/text/TextLayout.hpp"
 
 namespace engine::text {
@@ -53,11 +52,8 @@ struct Registry {
     std::shared_ptr<std::vector<FT_Byte>> load(const std::string& path) {
         auto it = files.find(path);
         if (it != files.end()) return it->second;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return nullptr;
-        auto bytes = std::make_shared<std::vector<FT_Byte>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
-        if (bytes->empty()) return nullptr;
+        auto bytes = std::make_shared<std::vector<FT_Byte>>();
+        if (engine::readFile(path, *bytes) != engine::ReadStatus::Ok || bytes->empty()) return nullptr;
         files[path] = bytes;
         return bytes;
     }

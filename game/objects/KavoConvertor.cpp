@@ -1,9 +1,7 @@
 #include "game/objects/KavoConvertor.hpp"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/core/Log.hpp"
+#include "engine/core/ReadFile.hpp"
 #include "engine/runtime/Application.hpp"
 #include "engine/timeline/BundleConverter.hpp"
 #include "engine/timeline/ClipRegistry.hpp"
@@ -26,14 +24,15 @@ void KavoConvertor::convertBundle(const engine::AssetEntry& Clip, const std::str
     std::string folder;
     if (auto* app = engine::Application::instance()) folder = app->assetsDir();
     const std::string path = folder.empty() ? std::string(Clip.file) : folder + "/" + std::string(Clip.file);
-    std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    if (engine::readFile(path, bytes, &error) == engine::ReadStatus::Ok && bytes.empty())
+        error = path + " is empty";
     if (bytes.empty()) {
         engine::log("converting...");
         _bundleName = bundleName;
         engine::Event e(engine::events::kError);
-        e.text = "cannot read " + path;
+        e.text = error;
         onError(e);
         return;
     }

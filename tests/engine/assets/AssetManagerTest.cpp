@@ -337,6 +337,55 @@ TEST_F(AssetManagerTest, VerboseWritesOneLinePerFileAndQuietWritesNone) {
     }
 }
 
+// A folder where a packaged file should be is a missing file: one line, and the load goes on
+// (reading a folder as a stream threw out of the load).
+TEST_F(AssetManagerTest, AFolderInPlaceOfAFileIsAMissingAsset) {
+    const struct {
+        const char* what;
+        const char* folder;    // made in place of this file of 1x/
+        const char* imagePath; // the description's imagePath
+        bool texturesMissing;
+        bool soundMissing;
+    } cases[] = {
+        {"the sheet", "AssetsPart1.png", "AssetsPart1.png", true, false},
+        {"the description", "AssetsPart1.xml", "AssetsPart1.png", true, false},
+        {"the sheet the description names", "Elsewhere", "Elsewhere", true, false},
+        {"a sound", "ticktock.ogg", "AssetsPart1.png", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path d = dir / "case";
+        fs::remove_all(d);
+        fs::create_directories(d);
+        writeAtlas(d, "AssetsPart1", 1);
+        writeFile(d / "ticktock.ogg", "bytes");
+        std::string xml;
+        {
+            std::ifstream in(d / "AssetsPart1.xml");
+            std::stringstream ss;
+            ss << in.rdbuf();
+            xml = ss.str();
+        }
+        const std::string from = "imagePath=\"AssetsPart1.png\"";
+        xml.replace(xml.find(from), from.size(), std::string("imagePath=\"") + c.imagePath + "\"");
+        writeFile(d / "AssetsPart1.xml", xml);
+        fs::remove(d / c.folder);
+        fs::create_directories(d / c.folder / "inside");
+
+        AssetManager am(1);
+        const AssetEntry onlyXml[] = {{"AssetsPart1XML", "AssetsPart1.xml"}};
+        am.enqueue(onlyXml, d.string());
+        am.enqueueSound("ClockTickSfx", (d / "ticktock.ogg").string());
+        LogCapture log;
+        std::vector<double> ratios;
+        am.loadAllNow([&](double r) { ratios.push_back(r); });
+        EXPECT_EQ(ratios, (std::vector<double>{0.5, 1.0}));
+        EXPECT_TRUE(log.has((d / c.folder).string() + ": it is a folder")) << log.lines.size();
+        EXPECT_EQ(am.hasTexture("levelBtnUp"), !c.texturesMissing);
+        EXPECT_EQ(am.hasSound("ClockTickSfx"), !c.soundMissing);
+    }
+}
+
 TEST_F(AssetManagerTest, AMissingSoundIsLoggedAndLeftOut) {
     AssetManager am(1);
     am.enqueueSound("CheerFinal", (dir / "sounds" / "finalAudioCheer.ogg").string());

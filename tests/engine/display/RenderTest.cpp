@@ -426,6 +426,22 @@ TEST(TextureSheet, LoadsPngFromMemoryAndFileAndRejectsGarbage) {
     EXPECT_EQ(TextureSheet::fromFile(path + ".missing"), nullptr);
 }
 
+// Made before the list of uploaded sheets, as a sheet held by a game static is: released at
+// exit after that list would be, it still takes itself off it (AddressSanitizer shows a use of
+// the freed list there). Its renderer is never destroyed, so the sheet stays on the list.
+std::shared_ptr<TextureSheet> gSheetHeldUntilExit;
+SDL_Surface* gTargetKeptUntilExit = nullptr;
+SDL_Renderer* gRendererKeptUntilExit = nullptr;
+
+TEST(TextureSheet, AnUploadedSheetHeldByAStaticUntilExitIsReleasedCleanly) {
+    gTargetKeptUntilExit = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(gTargetKeptUntilExit, nullptr);
+    gRendererKeptUntilExit = SDL_CreateSoftwareRenderer(gTargetKeptUntilExit);
+    ASSERT_NE(gRendererKeptUntilExit, nullptr);
+    gSheetHeldUntilExit = makeSheet(4, 4, [](int, int) { return kRed; });
+    EXPECT_NE(gSheetHeldUntilExit->gpuTexture(gRendererKeptUntilExit), nullptr);
+}
+
 TEST(TextureSheet, EmptyTextureHasASizeButNoSheet) {
     auto t = Texture::empty(12, 7, "ghost");
     EXPECT_EQ(t->sheet, nullptr);

@@ -80,11 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"quit now", 1, "quit"}, BadLine{"WAIT 1", 1, "'WAIT'"}));
 
 TEST(ScriptParse, UnreadableFileIsOneLine) {
-    std::vector<ScriptCommand> cmds;
-    std::string error;
-    EXPECT_FALSE(loadScriptFile("/nonexistent/dir/x.script", cmds, error));
-    EXPECT_NE(error.find("/nonexistent/dir/x.script"), std::string::npos);
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // A folder opened as a stream read as an empty script, which ran nothing and passed.
+    const std::string folder = std::string(ZELVO_SOURCE_DIR) + "/tests/e2e/scripts";
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {"/nonexistent/dir/x.script", "No such file or directory"},
+        {folder, "it is a folder"},
+        {"/dev/null", "it is a device"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(loadScriptFile(c.path, cmds, error)) << c.path;
+        EXPECT_EQ(error, "cannot read script " + c.path + ": " + c.why);
+    }
 }
 
 // Records what the runner asks for; frames are counted by the test loop.

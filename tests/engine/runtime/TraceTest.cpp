@@ -31,6 +31,23 @@ TEST(Trace, UnwritableFileIsRefusedWithAReason) {
     EXPECT_FALSE(Trace::active());
 }
 
+// A trace that cannot be written (a full disk) is lost: close says so once, with the reason.
+TEST(Trace, LinesThatCannotBeWrittenMakeCloseFail) {
+    ASSERT_TRUE(Trace::open("/dev/full"));
+    Trace::write("state", "TitleState");
+    Trace::write("exit");
+    std::string error;
+    EXPECT_FALSE(Trace::close(&error));
+    EXPECT_EQ(error, "cannot write the trace to /dev/full: No space left on device");
+    // The next trace starts clean.
+    std::ostringstream out;
+    Trace::openStream(out);
+    Trace::setFrame(0);
+    Trace::write("exit");
+    EXPECT_TRUE(Trace::close(&error));
+    EXPECT_EQ(out.str(), "0 exit\n");
+}
+
 TEST(Trace, FileGetsEveryLineAtOnce) {
     const std::string path = std::string(ZELVO_BINARY_DIR) + "/runtime_trace_test.txt";
     ASSERT_TRUE(Trace::open(path));

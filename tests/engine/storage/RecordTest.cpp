@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
@@ -193,6 +195,70 @@ TEST_F(RecordTest, ABadFileIsMovedAsideUnderAFreshNameEachTime) {
     // Every earlier bad file is still there, untouched.
     EXPECT_EQ(readFile(dir / "saved_data.json.bad-1"), cases[0].content);
     EXPECT_EQ(filesInDir().size(), std::size(cases));
+}
+
+// A folder or a FIFO where the file should be: never opened (a FIFO would block the open for
+// ever, a folder threw out of the read), moved aside whole, and the record starts empty.
+TEST_F(RecordTest, SomethingThatIsNoFileIsMovedAsideWithoutOpeningIt) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    } cases[] = {
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             writeFile(p / "inside", "kept");
+         },
+         fs::file_type::directory},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         fs::file_type::fifo},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        c.make(dir / "saved_data.json");
+        LogCapture log;
+        auto r = Record::open("saved_data");
+        EXPECT_TRUE(r->keys().empty());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(std::string("it is ") + c.what), std::string::npos) << log.lines[0];
+        fs::path aside = dir / ("saved_data.json.bad-" + std::to_string(n));
+        EXPECT_NE(log.lines[0].find(aside.filename().string()), std::string::npos) << log.lines[0];
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.type);
+        r->set("level_1_unlocked", true);
+        ASSERT_TRUE(r->flush());
+        r.reset();
+        EXPECT_EQ(Record::open("saved_data")->boolean("level_1_unlocked"), true);
+        fs::remove(dir / "saved_data.json");
+    }
+    EXPECT_EQ(readFile(dir / "saved_data.json.bad-1" / "inside"), "kept");
+}
+
+// Saves killed between writing their temporary file and the rename leave one per run, each
+// named after its pid; opening the record removes them all, and nothing else.
+TEST_F(RecordTest, OpeningRemovesTemporaryFilesLeftByKilledSavesOfAnyRun) {
+    writeFile(dir / "saved_data.json", R"({"score": 10})");
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> leftovers = {"saved_data.json.tmp-1", "saved_data.json.tmp-31337",
+                                                "saved_data.json.tmp-" + pid};
+    for (const std::string& leftover : leftovers)
+        writeFile(dir / leftover, R"({"score": 99})");
+    // Not leftovers of this record's saves.
+    const std::vector<std::string> others = {"other.json.tmp-12", "saved_data.json.tmp-",
+                                             "saved_data.json.tmp-12x", "saved_data.json.bad-1"};
+    for (const std::string& o : others) writeFile(dir / o, "x");
+
+    LogCapture log;
+    auto r = Record::open("saved_data");
+    EXPECT_EQ(r->number("score"), 10.0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "record: removed 3 temporary files left by unfinished saves of \"saved_data\""}));
+    std::vector<std::string> expected = others;
+    expected.push_back("saved_data.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesInDir(), expected);
 }
 
 TEST_F(RecordTest, ARecordStartedAfterABadFileSavesNormally) {

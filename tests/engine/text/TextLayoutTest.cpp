@@ -365,8 +365,10 @@ TEST(TextFonts, RegisteringANonFontFailsAndLogs) {
     EXPECT_FALSE(registerFont("Broken", "/nonexistent/font.ttf"));
     std::string notAFont = std::string(ZELVO_SOURCE_DIR) + "/CMakeLists.txt";
     EXPECT_FALSE(registerFont("Broken", notAFont));
+    // A folder in the font's place threw out of the stream read.
+    EXPECT_FALSE(registerFont("Broken", std::string(ZELVO_SOURCE_DIR) + "/tests"));
     EXPECT_FALSE(hasFont("Broken"));
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 TEST(TextFonts, DefaultFontsComeFromThePackagedFolder) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.hpp"
 #include "engine/storage/Record.hpp"
 #include "game/objects/LevelData.hpp"
@@ -328,6 +330,37 @@ TEST(ProgressInTheRun, EverySaveIsASaveLineInTheTrace) {
     EXPECT_EQ(h.count("save failed"), 1);
     EXPECT_EQ(h.count("log LevelData: the progress could not be written; it is kept in memory"), 1);
     EXPECT_EQ(d.getLevelScore(1), 100);
+}
+
+// A folder or a FIFO where the record should be: the title still opens with the start values
+// (a folder used to end the run with an uncaught exception, a FIFO to block it for ever), and
+// the first save writes a fresh record beside the one moved aside.
+TEST(ProgressInTheRun, ARecordThatIsNoFileIsMovedAsideAndTheGameStartsAfresh) {
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        gametest::GameHarness::Options o;
+        o.start = false;
+        gametest::GameHarness h(o);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(h.savedDataPath().c_str(), 0644), 0);
+        else
+            fs::create_directories(h.savedDataPath());
+        h.start();
+        ASSERT_TRUE(h.bootToMainMenu());
+        EXPECT_EQ(h.count("log record: cannot read " + h.savedDataPath() + ": it is " +
+                          (fifo ? "a FIFO" : "a folder") + "; moved to " + h.savedDataPath() +
+                          ".bad-1, starting empty"),
+                  1);
+        auto& d = LevelData::getInstance();
+        EXPECT_TRUE(d.isLevelUnlocked(1));
+        EXPECT_FALSE(d.isLevelUnlocked(2));
+        d.setLevelScore(1, 100, 1);
+        d.saveData();
+        EXPECT_TRUE(d.lastSaveOk());
+        EXPECT_TRUE(fs::is_regular_file(h.savedDataPath()));
+        EXPECT_EQ(fs::symlink_status(h.savedDataPath() + ".bad-1").type(),
+                  fifo ? fs::file_type::fifo : fs::file_type::directory);
+    }
 }
 
 }  // namespace

@@ -236,14 +236,20 @@ TEST(StartUp, AMissingClipOrTextureIsLoggedAndStandsInEmpty) {
 
 // --- failures: the game stays behind the loading picture ---
 
-class BrokenBundle : public ::testing::TestWithParam<bool> {};  // true: garbage, false: no file
+enum class BadBundle { Garbage, Missing, Folder };
+void PrintTo(BadBundle b, std::ostream* os) {
+    *os << (b == BadBundle::Garbage ? "garbage" : b == BadBundle::Missing ? "missing" : "a folder");
+}
+class BrokenBundle : public ::testing::TestWithParam<BadBundle> {};
 
 TEST_P(BrokenBundle, StaysBehindTheLoadingPictureWithTwoLogLines) {
     gametest::TempDir assets("zelvo-assets");
     for (const auto& entry : fs::directory_iterator(ZELVO_ASSETS_DIR))
         if (entry.path().filename() != "MapBundle1x.zip")
             fs::create_symlink(entry.path(), fs::path(assets.path()) / entry.path().filename());
-    if (GetParam()) gametest::writeFile(assets.file("MapBundle1x.zip"), "this is not a zip archive");
+    if (GetParam() == BadBundle::Garbage)
+        gametest::writeFile(assets.file("MapBundle1x.zip"), "this is not a zip archive");
+    if (GetParam() == BadBundle::Folder) fs::create_directories(assets.file("MapBundle1x.zip"));
 
     GameHarness::Options o;
     o.assetsDir = assets.path();
@@ -260,9 +266,13 @@ TEST_P(BrokenBundle, StaysBehindTheLoadingPictureWithTwoLogLines) {
     int errors = 0;
     for (const auto& l : h.log()) errors += startsWith(l, "Erorr is: ") && l.size() > 10;
     EXPECT_EQ(errors, 1);
+    if (GetParam() == BadBundle::Folder) {
+        EXPECT_TRUE(h.logged("Erorr is: cannot read " + assets.file("MapBundle1x.zip") + ": it is a folder"));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(GarbageOrMissing, BrokenBundle, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(GarbageMissingOrAFolder, BrokenBundle,
+                         ::testing::Values(BadBundle::Garbage, BadBundle::Missing, BadBundle::Folder));
 
 // --- the device: ARM only ---
 
