@@ -16,6 +16,7 @@
 #include "game/objects/LevelClock.hpp"
 #include "game/objects/QuestionButton.hpp"
 #include "game/objects/ScoreBadge.hpp"
+#include "game/objects/ShuffleArray.hpp"
 #include "game/objects/TipBoardOpening.hpp"
 
 namespace objects {
@@ -84,12 +85,7 @@ public:
     // In place, for i from n - 1 down to 0: swap entry i with entry floor(random * n).
     template <class T>
     static void shuffleArray(std::vector<T>& array) {
-        const size_t n = array.size();
-        for (size_t i = n; i-- > 0;) {
-            size_t j = static_cast<size_t>(engine::random() * static_cast<double>(n));
-            if (j >= n) j = n - 1;
-            std::swap(array[i], array[j]);
-        }
+        objects::shuffleArray(array);
     }
 
     // Stars for a right answer while `shown` seconds are shown: 13-15 give 5, ..., 1-3 give 1.

@@ -9,6 +9,7 @@
 #include "game/Screens/DevuvLevel12QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel8QuestionScreen.hpp"
 #include "game/Screens/LevelLizzardScreen.hpp"
+#include "game/Screens/MapPuzzleScreen.hpp"
 #include "game/Screens/TF1QuestionScreen.hpp"
 #include "game/Screens/TF2QuestionScreen.hpp"
 #include "game/Screens/TF3QuestionScreen.hpp"
@@ -33,7 +34,7 @@ using Row = LevelTable::Row;
 
 std::array<Row, LevelTable::kLevels> defaults() {
     return {{
-        {1, "MapPuzzleScreen", "LevelEagleScreen", nullptr, nullptr},
+        {1, "MapPuzzleScreen", "LevelEagleScreen", interlude<Screens::MapPuzzleScreen>(), nullptr},
         {2, "TF1QuestionScreen", "LevelLizzardScreen", interlude<Screens::TF1QuestionScreen>(), game<Screens::LevelLizzardScreen>()},
         {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, nullptr},
         {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), nullptr},

@@ -14,6 +14,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/display/TextBlock.hpp"
 #include "game/Screens/AnswerGame.hpp"
+#include "game/Screens/MapPuzzleScreen.hpp"
 #include "game/Screens/QuizInterludeScreen.hpp"
 #include "game/objects/AnswerButton.hpp"
 #include "game/objects/LevelTable.hpp"
@@ -86,6 +87,20 @@ TEST_P(BoardText, QuizQuestionsAndAnswersStayOnTheirBoards) {
                 expectLabelInside(*a, std::string("answer ") + row.answers[i].field);
         quiz->removeFromParent();
     }
+}
+
+// Level 1's province question on the board drawn at the top of the country's map (x -14 to 242,
+// y 26 to 110 on the stage), left of the settings button.
+TEST_P(BoardText, ProvinceQuestionStaysOnTheMapsBoard) {
+    GameHarness h(options());
+    ASSERT_TRUE(h.bootToMainMenu());
+    auto puzzle = std::make_shared<Screens::MapPuzzleScreen>();
+    h.app().stage().addChild(puzzle);
+    ASSERT_TRUE(puzzle->built());
+    const auto* question = puzzle->questionText()->description();
+    ASSERT_NE(question, nullptr);
+    const engine::Rect board{0, 28, 236, 80};
+    EXPECT_GT(expectLinesInside(*question, *puzzle, board, "the province question"), 0u);
 }
 
 // Every answer game of the level table: its question on the question board, and each of its

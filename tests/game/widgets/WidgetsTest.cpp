@@ -11,6 +11,7 @@
 #include "game/objects/LevelTable.hpp"
 #include "game/objects/MapLevelButton.hpp"
 #include "game/objects/MatchingCircleButton.hpp"
+#include "game/objects/PuzzleCircleButton.hpp"
 #include "game/objects/StarRevealParticles.hpp"
 #include "tests/support/LogCapture.hpp"
 
@@ -113,6 +114,7 @@ TEST_F(Widgets, SelectedLookRoundTripsOnEveryButtonKind) {
     objects::AnswerButton a("", "x", nullptr, "", boardOn, board);
     objects::MatchingCircleButton m("", board, "r3", boardOn, board);
     objects::MapLevelButton l(board, "7", nullptr, boardOn);
+    objects::PuzzleCircleButton c("", board, "tilal", boardOn, board, Texture::empty(200, 60, "tilal"));
     auto check = [&](Button& b, auto& self) {
         EXPECT_EQ(b.upState(), board);
         self.setSelectedState(true);
@@ -125,10 +127,33 @@ TEST_F(Widgets, SelectedLookRoundTripsOnEveryButtonKind) {
     check(a, a);
     check(m, m);
     check(l, l);
+    check(c, c);
     EXPECT_EQ(m.name(), "r3");
     EXPECT_DOUBLE_EQ(l.pivotX(), 100);
     EXPECT_DOUBLE_EQ(l.pivotY(), 30);
     EXPECT_EQ(l.text(), "7");
+}
+
+// A choice circle's picture lies over the ring from its top-left corner and takes no touches:
+// a tap on it is a tap on the circle, also while the circle shows its selected look.
+TEST_F(Widgets, ChoiceCirclePictureIsOnTopAndTapsGoToTheCircle) {
+    auto stage = std::make_shared<Stage>();
+    auto circle = std::make_shared<objects::PuzzleCircleButton>("", board, "rimal", boardOn, board,
+                                                                Texture::empty(200, 60, "rimal"));
+    stage->addChild(circle);
+    circle->setPosition(40, 100);
+    const auto& thumb = circle->thumb();
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->texture()->name, "rimal");
+    EXPECT_EQ(thumb->x(), 0);
+    EXPECT_EQ(thumb->y(), 0);
+    EXPECT_EQ(circle->childIndex(thumb.get()), static_cast<int>(circle->numChildren()) - 1);
+    for (bool selected : {false, true}) {
+        circle->setSelectedState(selected);
+        EXPECT_EQ(stage->hitTest(Point{140, 130}), circle.get());
+    }
+    circle->setEnabled(false);
+    EXPECT_EQ(circle->upState(), boardOn) << "disabled while selected keeps the selected picture";
 }
 
 TEST_F(Widgets, ButtonsWithoutPicturesLogAndKeepWorking) {
