@@ -1,0 +1,23 @@
+# zelvo_monkey: seeded runs of random events over every screen with the game's promises checked
+# after each (tests/monkey/monkey.cpp). CI runs short ones, here and under the sanitizers; see
+# docs/testing.md for long runs.
+add_executable(zelvo_monkey ${CMAKE_CURRENT_LIST_DIR}/monkey.cpp)
+target_link_libraries(zelvo_monkey PRIVATE zelvo_game nlohmann_json::nlohmann_json)
+target_compile_definitions(zelvo_monkey PRIVATE ZELVO_ASSETS_DIR="${zelvo_assets_dir}")
+if(zelvo_have_bake)
+  add_dependencies(zelvo_monkey assets)
+endif()
+if(CMAKE_CXX_FLAGS MATCHES "sanitize")
+  set(monkey_events 20000)
+else()
+  set(monkey_events 50000)
+endif()
+foreach(run "fresh|1|x86_64" "open|2|x86_64" "corrupt|3|x86_64" "corrupt|4|ARM" "open|5|ARM")
+  string(REPLACE "|" ";" r "${run}")
+  list(GET r 0 record)
+  list(GET r 1 seed)
+  list(GET r 2 arch)
+  set(name monkey.${record}.seed${seed}.${arch})
+  add_test(NAME ${name} COMMAND zelvo_monkey --events ${monkey_events} --seed ${seed} --record ${record} --arch ${arch})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" TIMEOUT 600)
+endforeach()
