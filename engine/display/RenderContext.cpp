@@ -20,6 +20,7 @@ RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scale
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_ && SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
 }
 
 void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
@@ -42,12 +43,20 @@ void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, 
         const double w2 = (ax * ax + bx * bx) * (x1 - x0) * (x1 - x0);
         const double h2 = (cx * cx + dx * dx) * (y1 - y0) * (y1 - y0);
         constexpr double kCell2 = kSoftwareCell * kSoftwareCell;
+        // Past this (or not finite) the quad comes from a damaged transform: it is not drawn.
+        constexpr double kMaxSide2 = kSoftwareMaxSide * kSoftwareMaxSide;
+        if (!(w2 <= kMaxSide2 && h2 <= kMaxSide2)) {
+            ++quads_;
+            return;
+        }
         const int nx = w2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(w2) / kSoftwareCell)) : 1;
         const int ny = h2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(h2) / kSoftwareCell)) : 1;
         if (nx > 1 || ny > 1) {
-            for (int j = 0; j < ny; ++j) {
+            int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
+            visibleCells(x0, y0, x1, y1, m, nx, ny, i0, i1, j0, j1);
+            for (int j = j0; j < j1; ++j) {
                 const double ta = double(j) / ny, tb = double(j + 1) / ny;
-                for (int i = 0; i < nx; ++i) {
+                for (int i = i0; i < i1; ++i) {
                     const double sa = double(i) / nx, sb = double(i + 1) / nx;
                     pushCell(tex, x0 + (x1 - x0) * sa, y0 + (y1 - y0) * ta, x0 + (x1 - x0) * sb,
                              y0 + (y1 - y0) * tb, m, color, static_cast<float>(u0 + (u1 - u0) * sa),
@@ -61,6 +70,37 @@ void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, 
     }
     pushCell(tex, x0, y0, x1, y1, m, color, u0, v0, u1, v1);
     ++quads_;
+}
+
+void RenderContext::visibleCells(double x0, double y0, double x1, double y1, const Matrix& m,
+                                 int nx, int ny, int& i0, int& i1, int& j0, int& j1) const {
+    if (outW_ <= 0 || outH_ <= 0) return;  // output size unknown: every cell
+    // The quad is o + s*u + t*v on the output (s, t in 0..1); the output's corners, taken back
+    // to (s, t), bound the cells that can show.
+    auto out = [&](double lx, double ly) {
+        Point p = m.apply(lx, ly);
+        return Point{p.x * sx_, p.y * sy_};
+    };
+    const Point o = out(x0, y0), pu = out(x1, y0), pv = out(x0, y1);
+    const double ux = pu.x - o.x, uy = pu.y - o.y, vx = pv.x - o.x, vy = pv.y - o.y;
+    const double det = ux * vy - uy * vx;
+    if (!(std::abs(det) > 0)) {  // no area: nothing shows
+        i1 = i0;
+        return;
+    }
+    double s0 = HUGE_VAL, s1 = -HUGE_VAL, t0 = HUGE_VAL, t1 = -HUGE_VAL;
+    for (auto [qx, qy] : {std::pair{0.0, 0.0}, {double(outW_), 0.0}, {0.0, double(outH_)},
+                          {double(outW_), double(outH_)}}) {
+        const double dx = qx - o.x, dy = qy - o.y;
+        const double s = (dx * vy - dy * vx) / det, t = (ux * dy - uy * dx) / det;
+        s0 = std::min(s0, s), s1 = std::max(s1, s);
+        t0 = std::min(t0, t), t1 = std::max(t1, t);
+    }
+    // One cell of slack each way for rounding at the edges.
+    auto first = [](double v, int n) { return static_cast<int>(std::clamp(std::floor(v * n) - 1, 0.0, double(n))); };
+    auto last = [](double v, int n) { return static_cast<int>(std::clamp(std::ceil(v * n) + 1, 0.0, double(n))); };
+    i0 = first(s0, nx), i1 = last(s1, nx);
+    j0 = first(t0, ny), j1 = last(t1, ny);
 }
 
 void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1,
@@ -84,6 +124,7 @@ void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, 
     verts_.insert(verts_.end(), out, out + 4);
     const int ix[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
     idx_.insert(idx_.end(), ix, ix + 6);
+    ++cells_;
 }
 
 void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {

@@ -34,7 +34,10 @@ public:
     // Counted since construction or the last resetStats().
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
-    void resetStats() { drawCalls_ = quads_ = 0; }
+    // Quads as sent to the renderer: a large turned one on the software renderer goes out as
+    // the cells of it that can show.
+    int cells() const { return cells_; }
+    void resetStats() { drawCalls_ = quads_ = cells_ = 0; }
 
 private:
     void begin(SDL_Texture* tex, SDL_BlendMode mode);
@@ -42,8 +45,14 @@ private:
                   SDL_Color color, float u0, float v0, float u1, float v1);
     void pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
                   SDL_Color color, float u0, float v0, float u1, float v1);
+    // Of the cells a quad is cut into, those that may touch the output ([i0, i1) x [j0, j1)).
+    void visibleCells(double x0, double y0, double x1, double y1, const Matrix& m, int nx, int ny,
+                      int& i0, int& i1, int& j0, int& j1) const;
     // Largest side, in output pixels, of a turned textured quad on the software renderer.
     static constexpr double kSoftwareCell = 128;
+    // Largest side of a turned textured quad the software renderer draws at all.
+    static constexpr double kSoftwareMaxSide = 1 << 22;
+    int outW_ = 0, outH_ = 0;  // the software renderer's output, in pixels
     bool software_ = false;
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
@@ -51,7 +60,7 @@ private:
     std::vector<int> idx_;
     SDL_Renderer* renderer_;
     double sx_, sy_, assetScale_;
-    int drawCalls_ = 0, quads_ = 0;
+    int drawCalls_ = 0, quads_ = 0, cells_ = 0;
 };
 
 }  // namespace engine

@@ -11,7 +11,15 @@ namespace engine {
 // a "value" attribute, vectors in x/y, colours in red/green/blue/alpha from 0 to 1).
 // Coordinates are screen-like: y grows downwards, so angle 90 moves down and a positive gravity
 // y pulls down. Angles are in degrees, times in seconds, sizes in logical units.
+//
+// parse brings every field into a sane range (the bounds below; colours 0..1, their variances
+// -1..1), one log line per field it changes; a value that is no finite number keeps the default.
 struct ParticleConfig {
+    static constexpr int kMaxParticles = 10000;
+    static constexpr double kMaxLifespan = 1000;          // seconds
+    static constexpr double kMinLifespan = 1.0 / 60;      // one frame, for a lifespan above 0
+    static constexpr double kMaxMagnitude = 1e5;          // distances, speeds, accelerations, degrees
+    static constexpr double kMaxSize = 1e4;               // particle sizes
     struct Color {
         double r = 0, g = 0, b = 0, a = 0;
     };

@@ -100,10 +100,15 @@ void ParticleSystem::tick() {
     if (!emitting_) return;
     // The count due is worked out from the whole ticks elapsed, so it never drifts.
     ++emitElapsed_;
-    const auto due = static_cast<long long>(
-        std::floor(static_cast<double>(emitElapsed_) * config_.emissionRate() / kTicksPerSecond + 1e-9));
-    for (; emitted_ < due; ++emitted_)
-        if (particles_.size() < static_cast<size_t>(config_.maxParticles)) emitOne();
+    const double dueNow =
+        std::floor(static_cast<double>(emitElapsed_) * config_.emissionRate() / kTicksPerSecond + 1e-9);
+    const auto due = static_cast<long long>(std::min(dueNow, 1e18));
+    // What is due beyond the free places is counted as emitted without a loop over it: a
+    // description with a tiny lifespan may ask for billions a frame.
+    const long long room =
+        std::max<long long>(0, static_cast<long long>(config_.maxParticles) - static_cast<long long>(particles_.size()));
+    for (long long n = std::min(due - emitted_, room); n > 0; --n) emitOne();
+    emitted_ = std::max(emitted_, due);
     if (emitFor_ >= 0 && emitElapsed_ >= emitFor_) emitting_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,18 @@ double number(const json& obj, const char* key, double def, const std::string& w
     if (!it->is_number()) fail(where + ": \"" + key + "\" must be a number");
     double d = it->get<double>();
     if (!std::isfinite(d)) fail(where + ": \"" + key + "\" must be finite");
+    return d;
+}
+
+// A transform no clip needs: larger values only come from damaged files, and they overflow
+// or stall the drawing (a picture millions of pixels across).
+double bounded(const json& obj, const char* key, double def, double limit, const std::string& where) {
+    double d = number(obj, key, def, where);
+    if (std::abs(d) > limit) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g is beyond %g either way", d, limit);
+        fail(where + ": \"" + key + "\" " + buf);
+    }
     return d;
 }
 
@@ -154,14 +167,14 @@ void parseInto(ClipData& c, const json& root) {
                         if (e.texture.empty() == e.clip.empty())
                             fail(ew + ": needs exactly one of \"texture\" and \"clip\"");
                         e.name = text(ej, "name", ew);
-                        e.x = number(ej, "x", 0, ew);
-                        e.y = number(ej, "y", 0, ew);
-                        e.scaleX = number(ej, "scaleX", 1, ew);
-                        e.scaleY = number(ej, "scaleY", 1, ew);
-                        e.rotation = number(ej, "rotation", 0, ew);
+                        e.x = bounded(ej, "x", 0, ClipData::kMaxElementOffset, ew);
+                        e.y = bounded(ej, "y", 0, ClipData::kMaxElementOffset, ew);
+                        e.scaleX = bounded(ej, "scaleX", 1, ClipData::kMaxElementScale, ew);
+                        e.scaleY = bounded(ej, "scaleY", 1, ClipData::kMaxElementScale, ew);
+                        e.rotation = bounded(ej, "rotation", 0, ClipData::kMaxElementRotation, ew);
                         e.alpha = number(ej, "alpha", 1, ew);
-                        e.pivotX = number(ej, "pivotX", 0, ew);
-                        e.pivotY = number(ej, "pivotY", 0, ew);
+                        e.pivotX = bounded(ej, "pivotX", 0, ClipData::kMaxElementOffset, ew);
+                        e.pivotY = bounded(ej, "pivotY", 0, ClipData::kMaxElementOffset, ew);
                         auto [it, added] = slots.try_emplace({li, e.id}, static_cast<int>(slots.size()));
                         e.slot = it->second;
                         k.elements.push_back(std::move(e));

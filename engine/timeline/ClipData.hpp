@@ -50,6 +50,10 @@ struct FrameAction {
 // A parsed clip description (see docs/formats.md). Immutable once linked; every Clip instance
 // of the asset shares it.
 struct ClipData {
+    // Element transforms beyond these (either way) make the description invalid.
+    static constexpr double kMaxElementOffset = 1e6;    // x, y, pivotX, pivotY, in bundle pixels
+    static constexpr double kMaxElementScale = 1000;
+    static constexpr double kMaxElementRotation = 1e4;  // radians
     std::string name;  // the asset id
     int fps = 24;
     int frames = 1;

@@ -492,4 +492,55 @@ TEST(SoftwareRenderer, LargeTurnedPictureFromABigSheetDrawsWhole) {
     SDL_FreeSurface(target);
 }
 
+// Turned pictures scaled far beyond the output, as damaged clips made them: only the cells that
+// can show go out (a 1e5 scale cut 3,000 x 3,000 of them), and a side too long to hold in the
+// cell arithmetic (it overflowed an int) is not drawn at all.
+TEST(SoftwareRenderer, AHugeTurnedPictureSendsOnlyTheCellsThatShow) {
+    ASSERT_EQ(SDL_Init(0), 0);
+    const struct {
+        const char* what;
+        double scale, rotation, x;
+        bool fillsTheOutput;
+        int mostCells;
+    } cases[] = {
+        {"scale 1e5 over the output", 1e5, 0.3, 320, true, 200},
+        {"scale 1e5 off the output", 1e5, 0.3, -1e7, false, 0},
+        {"scale 2.5e28", 2.5e28, 0.5, 320, false, 0},
+        {"scale 1e300", 1e300, 0.5, 320, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(ren, nullptr);
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        {
+            auto img = std::make_shared<Image>(white(4, 4));
+            img->setPivot(2, 2);
+            img->setPosition(c.x, 480);
+            img->setScale(c.scale);
+            img->setRotation(c.rotation);
+            RenderContext ctx(ren, 1, 1, 1);
+            img->render(ctx, img->localMatrix(), 1);
+            ctx.flush();
+            SDL_RenderFlush(ren);
+            EXPECT_EQ(ctx.quads(), 1);
+            EXPECT_LE(ctx.cells(), c.mostCells);
+            if (c.fillsTheOutput) {
+                EXPECT_GT(ctx.cells(), 1);
+            }
+        }
+        auto at = [&](int x, int y) {
+            auto* p = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
+            return Rgba{p[0], p[1], p[2], p[3]};
+        };
+        for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 959}, {639, 959}, {320, 480}, {130, 700}})
+            EXPECT_EQ(at(x, y), c.fillsTheOutput ? kWhitePx : kBlackPx) << x << "," << y;
+        TextureSheet::releaseRenderer(ren);
+        SDL_DestroyRenderer(ren);
+        SDL_FreeSurface(target);
+    }
+}
+
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/display/Container.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/particles/ParticleSystem.hpp"
+#include "tests/support/LogCapture.hpp"
 
 using namespace engine;
 
@@ -319,6 +323,94 @@ TEST(ParticleSystem, LivesOnTheClockWeaklyAndStopsWhereItIsOnPurge) {
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(clock.animatableCount(), 0u);
     run(clock, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::LogCapture;
+
+// Damaged descriptions kept from fuzzing: each field beyond its bounds is brought back with one
+// line naming it, and the system made from the result emits, moves and draws in bounded time.
+struct BadPex {
+    const char* file;
+    std::vector<std::string> lines;  // what the parse logs, in order
+    int maxParticles;
+    double lifespan;
+    size_t liveAfterOneFrame;  // particles out after the first frame
+};
+
+void PrintTo(const BadPex& c, std::ostream* os) { *os << c.file; }
+
+class DamagedDescription : public ::testing::TestWithParam<BadPex> {};
+
+TEST_P(DamagedDescription, IsBroughtIntoBoundsAndStillRuns) {
+    const BadPex& c = GetParam();
+    const std::string path = std::string(ZELVO_SOURCE_DIR) + "/tests/engine/particles/bad/" + c.file;
+    LogCapture log;
+    std::string error;
+    auto config = ParticleConfig::load(path, &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(log.lines, c.lines);
+    EXPECT_EQ(config->maxParticles, c.maxParticles);
+    EXPECT_DOUBLE_EQ(config->lifespan, c.lifespan);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r) << SDL_GetError();
+    {
+        FrameClock clock;
+        Random random(7);
+        auto ps = ParticleSystem::create(*config, nullptr, &clock, &random);
+        ps->start();
+        run(clock, 1);
+        EXPECT_EQ(ps->numParticles(), c.liveAfterOneFrame);
+        for (int frame = 0; frame < 60; ++frame) {
+            clock.advance();
+            ASSERT_LE(ps->numParticles(), static_cast<size_t>(config->maxParticles));
+            RenderContext ctx(r, 1, 1, 1);
+            ps->render(ctx, ps->localMatrix(), 1);
+            ctx.flush();
+        }
+    }
+    TextureSheet::releaseRenderer(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+const std::string kPd = "particle description: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DamagedDescription,
+    ::testing::Values(
+        BadPex{"huge-count.pex", {kPd + "maxParticles 2e+09 is out of range; using 10000"}, 10000, 1,
+               166},  // 10,000 a second
+        BadPex{"tiny-lifespan.pex", {kPd + "particleLifeSpan 1e-09 is out of range; using 0.0166667"},
+               24, 1.0 / 60, 24},  // every place filled each frame, each particle living one
+        BadPex{"denormal-lifespan.pex", {kPd + "particleLifeSpan 1e-300 is out of range; using 0.0166667"},
+               24, 1.0 / 60, 24},
+        BadPex{"wild-fields.pex",
+               {kPd + "maxParticles 1e+09 is out of range; using 10000",
+                kPd + "particleLifeSpan 1e+12 is out of range; using 1000",
+                kPd + "particleLifespanVariance \"nan\" is not a finite number; using 0",
+                kPd + "emitterType 1e+300 is out of range; using 1",
+                kPd + "speed 1e+308 is out of range; using 100000",
+                kPd + "gravity (-1e+40, 10) is out of range; using (-100000, 10)",
+                kPd + "maxRadius \"inf\" is not a finite number; using 0",
+                kPd + "startColor (1, 7, 0.5, -3) is out of range; using (1, 1, 0.5, 0)",
+                kPd + "startParticleSize 1e+30 is out of range; using 10000",
+                kPd + "rotationEnd -1e+20 is out of range; using -100000",
+                kPd + "blendFuncSource 1e+300 is out of range; using 65535"},
+               10000, 1000, 0}));  // 10 a second: none yet after the first frame
+
+TEST(ParticleConfig, TheGamesOwnDescriptionsNeedNoBounds) {
+    for (const std::string& path :
+         {kFixture, std::string(ZELVO_SOURCE_DIR) + "/assets/particle/particle.pex"}) {
+        LogCapture log;
+        EXPECT_TRUE(ParticleConfig::load(path));
+        EXPECT_EQ(log.lines, std::vector<std::string>{}) << path;
+    }
 }
 
 }  // namespace

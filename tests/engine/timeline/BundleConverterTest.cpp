@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "BundleFixture.hpp"
 #include "engine/core/Log.hpp"
@@ -91,6 +93,17 @@ struct BadCase {
 
 class BrokenBundle : public ::testing::TestWithParam<BadCase> {};
 
+// A damaged clip description kept from fuzzing, put in place of clips/long.json.
+std::function<void(fixture::Files&)> damagedClip(const char* file) {
+    return [file](fixture::Files& f) {
+        std::ifstream in(std::string(ZELVO_SOURCE_DIR) + "/tests/engine/timeline/bad/" + file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        ASSERT_FALSE(ss.str().empty()) << file;
+        f["clips/long.json"] = ss.str();
+    };
+}
+
 TEST_P(BrokenBundle, ReportsErrorWithTextOnALaterFrame) {
     const BadCase& c = GetParam();
     fixture::Files files = fixture::goodFiles();
@@ -171,7 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                     f["clips/long.json"] = R"({"frames": 2, "layers": [{"keyframes": [{"frame": 1,
                         "elements": [{"id": "x", "clip": "spinner", "texture": "red"}]}]}]})";
                 },
-                "exactly one of"}),
+                "exactly one of"},
+        // Transforms no clip needs: they overflowed the drawing or made it cut millions of cells.
+        BadCase{"huge scale", damagedClip("huge-scale.json"),
+                "clips/long.json: clip long: layer \"pic\" keyframe 1 element \"x\": \"scaleX\" 2.5e+28 is "
+                "beyond 1000 either way"},
+        BadCase{"wide turned picture", damagedClip("wide-turned.json"),
+                "element \"x\": \"scaleX\" 100000 is beyond 1000 either way"},
+        BadCase{"overflowing x", damagedClip("overflowing-x.json"), "number overflow parsing '1e400'"},
+        BadCase{"far pivot", damagedClip("far-pivot.json"),
+                "element \"x\": \"pivotY\" -3e+09 is beyond 1e+06 either way"},
+        BadCase{"spun", damagedClip("spun.json"), "element \"x\": \"rotation\" 1e+17 is beyond 10000 either way"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
