@@ -9,6 +9,7 @@
 #include "game/Screens/DevuvLevel12QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel8QuestionScreen.hpp"
 #include "game/Screens/LevelLizzardScreen.hpp"
+#include "game/Screens/LevelMatchingScreen.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
 #include "game/Screens/TF1QuestionScreen.hpp"
 #include "game/Screens/TF2QuestionScreen.hpp"
@@ -37,22 +38,22 @@ std::array<Row, LevelTable::kLevels> defaults() {
         {1, "MapPuzzleScreen", "LevelEagleScreen", interlude<Screens::MapPuzzleScreen>(), nullptr},
         {2, "TF1QuestionScreen", "LevelLizzardScreen", interlude<Screens::TF1QuestionScreen>(), game<Screens::LevelLizzardScreen>()},
         {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, nullptr},
-        {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), nullptr},
+        {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), game<Screens::LevelMatchingScreen>()},
         {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), nullptr},
         {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, nullptr},
-        {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, nullptr},
+        {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, game<Screens::LevelMatchingScreen2>()},
         {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", interlude<Screens::DevuvLevel8QuestionScreen>(), game<Screens::LevelLizzardScreen2>()},
         {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, nullptr},
         {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), nullptr},
         {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, nullptr},
         {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), game<Screens::LevelLizzardScreen3>()},
         {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, nullptr},
-        {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, nullptr},
+        {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},
         {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, nullptr},
-        {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, nullptr},
+        {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, game<Screens::LevelMatchingScreen5>()},
         {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, game<Screens::LevelLizzardScreen4>()},
         {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, nullptr},
-        {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, nullptr},
+        {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
         {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, nullptr},
     }};
 }
