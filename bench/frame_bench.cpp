@@ -403,8 +403,9 @@ __attribute__((noinline)) void engineUpdate(Stage& stage) {
 }
 
 __attribute__((noinline)) FrameStats engineDraw(Stage& stage, SDL_Renderer* renderer, double scale) {
-    // One context a frame, as the application's render does.
-    RenderContext ctx(renderer, scale, scale, scale);
+    // One context a frame over storage kept between frames, as the application's render does.
+    static RenderContext::Storage storage;
+    RenderContext ctx(renderer, scale, scale, scale, &storage);
     stage.renderAll(ctx);
     return {ctx.quads(), ctx.drawCalls()};
 }

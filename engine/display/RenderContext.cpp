@@ -13,14 +13,36 @@ Uint8 toByte(double v) {
 }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale)
-    : renderer_(renderer), sx_(scaleX), sy_(scaleY), assetScale_(assetScale) {
+RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale,
+                             Storage* keep)
+    : keep_(keep), renderer_(renderer), sx_(scaleX), sy_(scaleY), assetScale_(assetScale) {
+    if (keep_) {
+        verts_.swap(keep_->verts);
+        idx_.swap(keep_->idx);
+        verts_.clear();
+        idx_.clear();
+    }
     verts_.reserve(4 * 256);
     idx_.reserve(6 * 256);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (software_ && SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
+}
+
+RenderContext::RenderContext(RenderContext&& o) noexcept
+    : software_(o.software_), currentTex_(o.currentTex_), currentMode_(o.currentMode_),
+      verts_(std::move(o.verts_)), idx_(std::move(o.idx_)), keep_(o.keep_), renderer_(o.renderer_),
+      sx_(o.sx_), sy_(o.sy_), assetScale_(o.assetScale_), drawCalls_(o.drawCalls_), quads_(o.quads_) {
+    o.keep_ = nullptr;  // the storage goes back once, from this one
+}
+
+RenderContext::~RenderContext() {
+    if (!keep_) return;
+    verts_.clear();
+    idx_.clear();
+    keep_->verts.swap(verts_);
+    keep_->idx.swap(idx_);
 }
 
 void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {

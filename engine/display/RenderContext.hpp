@@ -12,9 +12,22 @@ namespace engine {
 // solid quads is one call too. Nothing reaches the renderer before flush() or a change of texture.
 class RenderContext {
 public:
+    // Vertex and index storage that outlives a context: a context made with it takes the arrays
+    // over and hands them back, emptied but with their capacity, when it goes, so a frame after
+    // the first allocates nothing (a large frame's arrays are past malloc's mmap threshold, and
+    // growing them anew faulted in fresh pages every frame).
+    struct Storage {
+        std::vector<SDL_Vertex> verts;
+        std::vector<int> idx;
+    };
+
     // scaleX/scaleY: output pixels per logical unit (the window stretch);
     // assetScale: 1 or 2, the scale at which text and pictures are rasterised.
-    RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale);
+    RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale,
+                  Storage* keep = nullptr);
+    ~RenderContext();
+    RenderContext(RenderContext&& other) noexcept;
+    RenderContext& operator=(RenderContext&&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
     double scaleX() const { return sx_; }
@@ -58,6 +71,7 @@ private:
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    Storage* keep_ = nullptr;
     SDL_Renderer* renderer_;
     double sx_, sy_, assetScale_;
     int drawCalls_ = 0, quads_ = 0, cells_ = 0;

@@ -197,7 +197,8 @@ void Application::render(SDL_Renderer* renderer) {
         w = viewport_.pixelWidth;
         h = viewport_.pixelHeight;
     }
-    RenderContext ctx(renderer, w / viewport_.stageWidth, h / viewport_.stageHeight, scaleFactor_);
+    RenderContext ctx(renderer, w / viewport_.stageWidth, h / viewport_.stageHeight, scaleFactor_,
+                      &renderStorage_);
     stage_->renderAll(ctx);
     ctx.flush();
 }

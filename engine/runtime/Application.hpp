@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.hpp"
+#include "engine/display/RenderContext.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/runtime/Platform.hpp"
 #include "engine/runtime/State.hpp"
@@ -133,6 +134,7 @@ private:
     std::vector<Input> input_;
     Viewport viewport_;
     int scaleFactor_ = 1;
+    RenderContext::Storage renderStorage_;  // kept from frame to frame
     std::uint64_t frame_ = 0;
     std::shared_ptr<SoundManager> sound_;
     std::string assetsDir_;

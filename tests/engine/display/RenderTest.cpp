@@ -296,6 +296,38 @@ TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
     EXPECT_EQ(at(60, 60), kGreenPx);
 }
 
+TEST_F(Canvas, FramesOverKeptStorageReuseItsArraysAndDrawTheSame) {
+    // 2,000 quads in one run: arrays past malloc's mmap threshold, which a fresh context regrew.
+    RenderContext::Storage keep;
+    const SDL_Vertex* firstVerts = nullptr;
+    const int* firstIdx = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        const unsigned rgb = frame == 1 ? 0x00FF00 : 0xFF0000;
+        clear();
+        {
+            RenderContext ctx(ren, 1, 1, 1, &keep);
+            for (int i = 0; i < 2000; ++i)
+                ctx.drawQuad(1, 1, Matrix{1, 0, 0, 1, double(i % 50), double(i / 50)}, 1, rgb);
+            ctx.flush();
+            EXPECT_EQ(ctx.drawCalls(), 1);
+        }
+        SDL_RenderFlush(ren);
+        for (auto [x, y] : {std::pair{0, 0}, {49, 39}, {17, 23}})
+            EXPECT_EQ(at(x, y), frame == 1 ? kGreenPx : kRedPx) << "frame " << frame << " at " << x << "," << y;
+        EXPECT_EQ(at(50, 5), kBlackPx);
+        EXPECT_TRUE(keep.verts.empty() && keep.idx.empty()) << "handed back empty";
+        EXPECT_GE(keep.verts.capacity(), 8000u) << "handed back with its capacity";
+        EXPECT_GE(keep.idx.capacity(), 12000u);
+        if (frame == 0) {
+            firstVerts = keep.verts.data();
+            firstIdx = keep.idx.data();
+        } else {
+            EXPECT_EQ(keep.verts.data(), firstVerts) << "frame " << frame << " made new arrays";
+            EXPECT_EQ(keep.idx.data(), firstIdx);
+        }
+    }
+}
+
 TEST_F(Canvas, ButtonPressedLookShrinksAboutTheCentreAndDisabledLookDims) {
     auto b = std::make_shared<Button>(white(20, 20));
     b->setPosition(20, 20);
