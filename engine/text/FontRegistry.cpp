@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <hb-ft.h>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/ReadFile.hpp"
 #include "engine/text/TextLayout.hpp"
@@ -30,6 +32,7 @@ struct Registry {
     struct CachedFace {
         FT_Face face = nullptr;
         std::shared_ptr<std::vector<FT_Byte>> bytes;  // must outlive the face
+        hb_font_t* hb = nullptr;                      // made on first shaping, goes first
     };
     std::map<std::pair<std::string, long>, CachedFace> faces;  // (path, 26.6 size)
     std::set<std::string> warned;
@@ -39,7 +42,10 @@ struct Registry {
         if (library) FT_Done_FreeType(library);
     }
     void dropFaces() {
-        for (auto& [key, f] : faces) FT_Done_Face(f.face);
+        for (auto& [key, f] : faces) {
+            if (f.hb) hb_font_destroy(f.hb);
+            FT_Done_Face(f.face);
+        }
         faces.clear();
     }
     FT_Library lib() {
@@ -107,6 +113,19 @@ FT_Face face(const std::string& path, double pixelSize) {
     }
     r.faces[key] = {f, bytes};
     return f;
+}
+
+hb_font_t* hbFont(FT_Face face) {
+    std::lock_guard lock(fontMutex());
+    for (auto& [key, f] : registry().faces) {
+        if (f.face != face) continue;
+        if (!f.hb) {
+            f.hb = hb_ft_font_create_referenced(face);
+            hb_ft_font_set_load_flags(f.hb, FT_LOAD_NO_HINTING);
+        }
+        return f.hb;
+    }
+    return nullptr;
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 namespace engine::text::detail {
 
@@ -17,5 +18,9 @@ std::string fontPath(const std::string& family, bool bold);
 // A face of that file set to `pixelSize` pixels per em, cached per (file, size). Null when the
 // file cannot be opened. The face lives until the program ends.
 FT_Face face(const std::string& path, double pixelSize);
+
+// The HarfBuzz font over a face made by face(), made once and kept with the face (outlines
+// unhinted, as drawn). Null for a face that face() did not make.
+hb_font_t* hbFont(FT_Face face);
 
 }  // namespace engine::text::detail

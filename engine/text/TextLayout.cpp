@@ -9,8 +9,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fribidi.h>
+#include <hb.h>
 #include <linebreak.h>
-#include <raqm.h>
 
 #include "engine/core/Log.hpp"
 #include "engine/text/FontRegistry.hpp"
@@ -25,33 +26,165 @@ void initLinebreak() {
     std::call_once(once, [] { init_linebreak(); });
 }
 
-// Glyphs of one run of text, in visual order, 26.6 pixel units.
+// One shaped glyph, 26.6 pixel units; cluster is the byte offset of its first character in the
+// shaped run.
+struct ShapedGlyph {
+    unsigned index = 0;
+    long x_advance = 0, x_offset = 0, y_offset = 0;
+    size_t cluster = 0;
+};
+
+// Glyphs of one run of text, in visual order.
 struct Shaped {
-    std::vector<raqm_glyph_t> glyphs;
+    std::vector<ShapedGlyph> glyphs;
     long advance = 0;
 };
 
+// What shaping a run needs again and again, kept between calls (under the font mutex): the code
+// points of the run with their byte offsets, the bidirectional analysis and one HarfBuzz buffer.
+struct ShapeScratch {
+    std::vector<FriBidiChar> cps;
+    std::vector<size_t> offsets;  // byte offset of each code point in the run, then its end
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<hb_script_t> scripts;
+    hb_buffer_t* buffer = nullptr;
+};
+
+ShapeScratch& scratch() {
+    static ShapeScratch s;
+    if (!s.buffer) s.buffer = hb_buffer_create();
+    return s;
+}
+
+// Decodes UTF-8 leniently (a bad byte stands for U+FFFD), keeping each code point's offset.
+void decodeUtf8(const char* p, size_t n, ShapeScratch& sc) {
+    sc.cps.clear();
+    sc.offsets.clear();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        FriBidiChar cp = 0xFFFD;
+        if (len == 0 || i + len > n) {
+            len = 1;
+        } else {
+            cp = len == 1 ? c : c & (0x7F >> len);
+            bool ok = true;
+            for (size_t k = 1; k < len; ++k) {
+                const unsigned char cc = static_cast<unsigned char>(p[i + k]);
+                if ((cc & 0xC0) != 0x80) ok = false;
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+            if (!ok) {
+                cp = 0xFFFD;
+                len = 1;
+            }
+        }
+        sc.offsets.push_back(i);
+        sc.cps.push_back(cp);
+        i += len;
+    }
+    sc.offsets.push_back(n);
+}
+
+// Shapes s[begin, end) as one paragraph of the given direction: the bidirectional levels split
+// it into runs of one level and one script, each shaped by HarfBuzz with the whole paragraph as
+// its context (so letters join across runs), and the runs are laid out in visual order. The
+// HarfBuzz font is kept per FreeType face, so its shaping plan is made once per face and size,
+// not once per text.
 bool shape(FT_Face face, const std::string& s, size_t begin, size_t end, Direction dir, Shaped& out) {
     out.glyphs.clear();
     out.advance = 0;
     if (end <= begin) return true;
-    raqm_t* rq = raqm_create();
-    if (!rq) return false;
-    bool ok = raqm_set_text_utf8(rq, s.data() + begin, end - begin) &&
-              raqm_set_par_direction(rq, dir == Direction::RightToLeft ? RAQM_DIRECTION_RTL
-                                                                       : RAQM_DIRECTION_LTR) &&
-              (dir != Direction::RightToLeft || raqm_set_language(rq, "ar", 0, end - begin)) &&
-              raqm_set_freetype_face(rq, face) &&
-              // Outlines as drawn, unhinted, so a layout scales with the pixel size.
-              raqm_set_freetype_load_flags(rq, FT_LOAD_NO_HINTING) && raqm_layout(rq);
-    if (ok) {
-        size_t n = 0;
-        raqm_glyph_t* g = raqm_get_glyphs(rq, &n);
-        out.glyphs.assign(g, g + n);
-        for (const auto& gl : out.glyphs) out.advance += gl.x_advance;
+    hb_font_t* font = detail::hbFont(face);
+    if (!font) return false;
+    ShapeScratch& sc = scratch();
+    const char* text = s.data() + begin;
+    const size_t bytes = end - begin;
+    decodeUtf8(text, bytes, sc);
+    const auto n = static_cast<FriBidiStrIndex>(sc.cps.size());
+    sc.types.resize(n);
+    sc.brackets.resize(n);
+    sc.levels.resize(n);
+    fribidi_get_bidi_types(sc.cps.data(), n, sc.types.data());
+    fribidi_get_bracket_types(sc.cps.data(), n, sc.types.data(), sc.brackets.data());
+    FriBidiParType base = dir == Direction::RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (!fribidi_get_par_embedding_levels_ex(sc.types.data(), sc.brackets.data(), n, &base, sc.levels.data()))
+        return false;
+
+    // Scripts: characters common to several scripts (spaces, digits, marks) take the script of
+    // the text before them, or of the first text after them at the start.
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    sc.scripts.resize(n);
+    hb_script_t last = HB_SCRIPT_INVALID;
+    for (FriBidiStrIndex i = 0; i < n; ++i) {
+        hb_script_t sc0 = hb_unicode_script(uf, sc.cps[i]);
+        if (sc0 == HB_SCRIPT_COMMON || sc0 == HB_SCRIPT_INHERITED || sc0 == HB_SCRIPT_UNKNOWN) sc0 = last;
+        sc.scripts[i] = sc0;
+        if (sc0 != HB_SCRIPT_INVALID) last = sc0;
     }
-    raqm_destroy(rq);
-    return ok;
+    hb_script_t first = HB_SCRIPT_INVALID;
+    for (FriBidiStrIndex i = n; i-- > 0;) {
+        if (sc.scripts[i] != HB_SCRIPT_INVALID) first = sc.scripts[i];
+        else sc.scripts[i] = first == HB_SCRIPT_INVALID ? HB_SCRIPT_COMMON : first;
+    }
+
+    struct Run {
+        FriBidiStrIndex start, len;
+        FriBidiLevel level;
+        hb_script_t script;
+    };
+    std::vector<Run> runs;
+    for (FriBidiStrIndex i = 0; i < n;) {
+        FriBidiStrIndex j = i + 1;
+        while (j < n && sc.levels[j] == sc.levels[i] && sc.scripts[j] == sc.scripts[i]) ++j;
+        runs.push_back({i, j - i, sc.levels[i], sc.scripts[i]});
+        i = j;
+    }
+    // Visual order: from the highest level down to the lowest odd one, every stretch of runs at
+    // that level or above is reversed.
+    FriBidiLevel maxLevel = 0, minOdd = 255;
+    for (const Run& r : runs) {
+        maxLevel = std::max(maxLevel, r.level);
+        if (r.level % 2) minOdd = std::min(minOdd, r.level);
+    }
+    for (int lv = maxLevel; lv >= minOdd && lv > 0; --lv) {
+        for (size_t i = 0; i < runs.size();) {
+            if (runs[i].level < lv) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < runs.size() && runs[j].level >= lv) ++j;
+            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+
+    static hb_language_t arabic = hb_language_from_string("ar", -1);
+    const hb_language_t lang = dir == Direction::RightToLeft ? arabic : hb_language_get_default();
+    for (const Run& r : runs) {
+        hb_buffer_t* buf = sc.buffer;
+        hb_buffer_clear_contents(buf);
+        const size_t from = sc.offsets[static_cast<size_t>(r.start)];
+        const size_t to = sc.offsets[static_cast<size_t>(r.start + r.len)];
+        hb_buffer_add_utf8(buf, text, static_cast<int>(bytes), static_cast<unsigned>(from),
+                           static_cast<int>(to - from));
+        hb_buffer_set_direction(buf, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buf, r.script);
+        hb_buffer_set_language(buf, lang);
+        hb_shape(font, buf, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+        for (unsigned k = 0; k < count; ++k) {
+            out.glyphs.push_back({info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset,
+                                  info[k].cluster});
+            out.advance += pos[k].x_advance;
+        }
+    }
+    return true;
 }
 
 // Length of a line terminator or trailing space ending at `end`, or 0.
