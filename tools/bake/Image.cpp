@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include "Common.hpp"
 
@@ -119,48 +120,42 @@ void blitExtruded(Image& dst, const Image& src, int dx, int dy, int ring) {
     }
 }
 
-std::vector<std::uint8_t> encodePng(const Image& img) {
+namespace {
+// libpng reports errors by longjmp: nothing here changes after the setjmp.
+bool writePng(png_structp png, png_infop info, const Image* const p, const PngOptions* const opt,
+              std::vector<std::uint8_t>* const out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(
+        png, out,
+        [](png_structp w, png_bytep data, png_size_t n) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(w));
+            bytes->insert(bytes->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(p->width), static_cast<png_uint_32>(p->height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, opt->filters);
+    png_set_compression_level(png, opt->level);
+    png_write_info(png, info);
+    for (int y = 0; y < p->height; ++y) png_write_row(png, const_cast<png_bytep>(p->at(0, y)));
+    png_write_end(png, nullptr);
+    return true;
+}
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Image& img, const PngOptions& opt) {
     Image one;
     const Image* p = &img;
     if (img.width == 0 || img.height == 0) {  // an empty sheet is still a valid picture
         one = Image(1, 1);
         p = &one;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p->rgba.data()), p->width,
-                                                        p->height, 32, p->width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) throw Error(std::string("cannot make a surface: ") + SDL_GetError());
     std::vector<std::uint8_t> bytes;
-    SDL_RWops* rw = SDL_AllocRW();
-    struct Sink {
-        std::vector<std::uint8_t>* out;
-        Sint64 pos = 0;
-    } sink{&bytes};
-    rw->hidden.unknown.data1 = &sink;
-    rw->size = [](SDL_RWops* ctx) -> Sint64 {
-        return static_cast<Sint64>(static_cast<Sink*>(ctx->hidden.unknown.data1)->out->size());
-    };
-    rw->seek = [](SDL_RWops* ctx, Sint64 off, int whence) -> Sint64 {
-        auto* k = static_cast<Sink*>(ctx->hidden.unknown.data1);
-        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? k->pos : static_cast<Sint64>(k->out->size());
-        k->pos = base + off;
-        return k->pos;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
-        auto* k = static_cast<Sink*>(ctx->hidden.unknown.data1);
-        size_t n = size * num;
-        if (k->out->size() < static_cast<size_t>(k->pos) + n) k->out->resize(static_cast<size_t>(k->pos) + n);
-        std::memcpy(k->out->data() + k->pos, ptr, n);
-        k->pos += static_cast<Sint64>(n);
-        return num;
-    };
-    rw->close = [](SDL_RWops* ctx) -> int {
-        SDL_FreeRW(ctx);
-        return 0;
-    };
-    int rc = IMG_SavePNG_RW(s, rw, 1);
-    SDL_FreeSurface(s);
-    if (rc != 0) throw Error(std::string("cannot encode PNG: ") + IMG_GetError());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = info && writePng(png, info, p, &opt, &bytes);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!ok) throw Error("cannot encode PNG");
     return bytes;
 }
 

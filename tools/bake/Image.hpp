@@ -38,8 +38,18 @@ bool svgHasSize(const std::string& svg);
 // bilinear filtering at the picture's edge never picks up a neighbour.
 void blitExtruded(Image& dst, const Image& src, int dx, int dy, int ring);
 
-// PNG bytes (deterministic for the same pixels).
-std::vector<std::uint8_t> encodePng(const Image& img);
+// How the pictures are encoded, chosen for the game's start-up (bench/png_bench measures every
+// filter and level on the packaged sheets): the pictures are flat colours and soft edges, so
+// without row filters they decode in well under half the time of libpng's adaptive choice and
+// still come out smaller; level 3 decodes fastest of the levels (higher ones inflate no faster
+// and take the bake far longer).
+struct PngOptions {
+    int filters = 0x08;  // PNG_FILTER_NONE; a mask of PNG_FILTER_* (0xF8 = libpng's adaptive choice)
+    int level = 3;       // zlib level 0-9
+};
+
+// PNG bytes (deterministic for the same pixels and options, whatever thread encodes them).
+std::vector<std::uint8_t> encodePng(const Image& img, const PngOptions& opt = {});
 bool decodePng(const std::vector<std::uint8_t>& bytes, Image& out);
 
 }  // namespace bake
