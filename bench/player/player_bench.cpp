@@ -1,0 +1,216 @@
+// Start-up and memory of the game's real binary, started as a player starts it.
+//
+//   player_bench startup [--window] [--runs N] [--game PATH] [--bare PATH] [--assets DIR]
+//     Alternates N runs of the game and of bare_start (the same output, the same files decoded by
+//     the same libraries, nothing else) and prints min / median / max of each and the ratio of the
+//     medians. Each time runs from the fork to the program's exit: the game's script quits after
+//     the frame that follows the title's first one (the first frame after which the title takes a
+//     tap); bare_start exits after its one frame of every sheet. Scale 2 (640 x 960); --window
+//     opens real windows (run it under xvfb-run), else both draw headless.
+//
+//   player_bench memory [--window] [--game PATH] [--assets DIR]
+//     Plays a tour (title, the how-to-play pages, the map, level 2's question, its lizard game,
+//     the score screen, back to the map) and prints the resident memory (VmRSS) and the peak so
+//     far (VmHWM) of the game at each state's first frame, and the peak of the whole run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    double ms = -1;          // fork to the awaited line
+    long maxRssKb = 0;       // of the whole child
+    std::vector<std::string> notes;  // memory lines, for the tour
+    bool ok = false;
+};
+
+long statusKb(pid_t pid, const char* key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+// Runs argv with stdout on a pipe; `awaited` is the end of the line whose arrival stops the clock
+// (empty: the end of the output, when the program exits).
+// With `tour`, notes the child's memory at each "state" line of its trace.
+Run run(const std::vector<std::string>& argv, const std::string& awaited, bool tour) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        if (getenv("PLAYER_BENCH_STDERR") == nullptr) {
+            int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) dup2(devnull, 2);
+        }
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    Run r;
+    FILE* in = fdopen(fds[0], "r");
+    char buf[4096];
+    while (in && std::fgets(buf, sizeof buf, in)) {
+        std::string line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (tour && line.find(" state ") != std::string::npos) {
+            r.notes.push_back(line + ": rss " + std::to_string(statusKb(pid, "VmRSS:") / 1024) +
+                              " MB, peak so far " + std::to_string(statusKb(pid, "VmHWM:") / 1024) + " MB");
+        }
+        if (!awaited.empty() && r.ms < 0 && line.size() >= awaited.size() &&
+            line.compare(line.size() - awaited.size(), awaited.size(), awaited) == 0)
+            r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    // Without an awaited line, the clock stops when the program has closed its output (exited).
+    if (r.ms < 0 && awaited.empty())
+        r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (in) fclose(in);
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    r.maxRssKb = ru.ru_maxrss;
+    r.ok = r.ms >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+std::string selfDir() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+struct Options {
+    std::string mode;
+    bool window = false;
+    int runs = 15;
+    std::string game, bare, assets;
+};
+
+std::string writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+    return p.string();
+}
+
+std::vector<std::string> gameArgs(const Options& o, const fs::path& work, const std::string& script) {
+    std::vector<std::string> a{o.game, "--scale", "2", "--assets", o.assets, "--save-dir",
+                               (work / "save").string(), "--seed", "2", "--script", script,
+                               "--trace", "-"};
+    if (o.window) {
+        a.push_back("--window");
+        a.push_back("640x960");
+    } else {
+        a.push_back("--headless");
+    }
+    return a;
+}
+
+void summary(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("%-10s min %7.1f  median %7.1f  max %7.1f ms  (%zu runs)\n", what, v.front(),
+                v[v.size() / 2], v.back(), v.size());
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const std::string dir = selfDir();
+    o.game = dir + "/../../game/zelvo";
+    o.bare = dir + "/bare_start";
+    o.assets = dir + "/../../assets";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--window") o.window = true;
+        else if (a == "--runs") o.runs = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--game") o.game = next();
+        else if (a == "--bare") o.bare = next();
+        else if (a == "--assets") o.assets = next();
+        else if (o.mode.empty()) o.mode = a;
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (o.mode != "startup" && o.mode != "memory") {
+        std::fprintf(stderr, "usage: player_bench startup|memory [--window] [--runs N] [--game PATH] "
+                             "[--bare PATH] [--assets DIR]\n");
+        return 2;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const fs::path work = fs::temp_directory_path() / ("player_bench." + std::to_string(getpid()));
+    fs::create_directories(work / "save");
+
+    if (o.mode == "startup") {
+        const std::string script = writeFile(work / "startup.script", "until-state MainMenu 1200\nwait 1\nquit\n");
+        std::vector<std::string> bare{o.bare, "--assets", o.assets};
+        if (o.window) bare.push_back("--window");
+        std::vector<double> g, b;
+        for (int i = 0; i < o.runs; ++i) {
+            fs::remove_all(work / "save");
+            fs::create_directories(work / "save");
+            Run rg = run(gameArgs(o, work, script), "", false);
+            Run rb = run(bare, "", false);
+            if (!rg.ok || !rb.ok) {
+                std::fprintf(stderr, "a run failed (game %d, bare %d)\n", rg.ok, rb.ok);
+                return 1;
+            }
+            g.push_back(rg.ms);
+            b.push_back(rb.ms);
+        }
+        std::printf("start-up at scale 2, %s\n", o.window ? "in a window" : "headless");
+        summary("game", g);
+        summary("bare", b);
+        std::printf("ratio of the medians %.2f\n", median(g) / median(b));
+    } else {
+        // Levels 1 and 2 open, the flag on level 2: what the tour plays.
+        std::string record = "{";
+        for (int n = 1; n <= 20; ++n)
+            record += "\"level_" + std::to_string(n) + "_unlocked\": " + (n <= 2 ? "true" : "false") +
+                      ", \"score" + std::to_string(n) + "\": 0.0, \"starsCount" + std::to_string(n) + "\": 0.0, ";
+        record += "\"flag\": 2.0, \"score\": 0.0}";
+        writeFile(work / "save" / "saved_data.json", record);
+        const std::string script = writeFile(work / "tour.script",
+            "until-state MainMenu 1200\nwait 60\n"
+            "tap-on startGame\nuntil-state IntroTipsSceen 5\nwait 20\ntap-on nextBtn\nwait 20\n"
+            "tap-on nextBtn\nwait 20\ntap-on runGame\nuntil-state MapState 5\nwait 10\n"
+            "tap-on level2\nwait 170\ntap 160 305\nwait 100\ntap-on true\nwait 150\ntap 160 296\n"
+            "until-state LevelLizzardScreen 5\nwait 170\ntap 160 305\nwait 20\ntap-on ans1\n"
+            "wait 530\ntap-on nextButton\nuntil-state MapState 5\nwait 190\nquit\n");
+        Run r = run(gameArgs(o, work, script), "", true);
+        std::printf("memory tour at scale 2, %s (%s)\n", o.window ? "in a window" : "headless", o.assets.c_str());
+        for (auto& n : r.notes) std::printf("  %s\n", n.c_str());
+        std::printf("peak resident memory of the run: %.1f MB%s\n", r.maxRssKb / 1024.0,
+                    r.ok ? "" : " (the tour did not finish)");
+        if (!r.ok) return 1;
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return 0;
+}
