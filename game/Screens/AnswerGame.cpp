@@ -56,6 +56,7 @@ void AnswerGame::initialize() {
     // The answer pictures exist from the start of the build; they are added after the answers.
     for (int n = 0; n < 3; ++n)
         if (screen_.thumbs[n]) thumbs_[n] = std::make_shared<engine::Image>(objects::textureNamed(screen_.thumbs[n]));
+    if (screen_.picture.texture) picture_ = std::make_shared<engine::Image>(objects::textureNamed(screen_.picture.texture));
 
     bg_ = objects::clipNamed(family_.background);
     bg_->play(true);
@@ -79,17 +80,26 @@ void AnswerGame::initialize() {
     engine::Tween::from(question_, 1.0,
                         {{engine::Prop::ScaleX, 0}, {engine::Prop::ScaleY, 0}, {engine::Prop::Alpha, 0}},
                         {.ease = engine::Ease::elasticOut(1, 0.5), .onStart = [] { swooshSoundPlay(); }});
-    addExtrasAfterQuestion();
+    if (picture_ && !screen_.picture.afterAnswers) addPicture();
 
-    clock_.addTo(*this);
+    if (!screen_.clockAboveAnswers) clock_.addTo(*this);
 
     buildAnswers();
-    addExtrasAfterAnswers();
+    if (picture_ && screen_.picture.afterAnswers) addPicture();
+    if (screen_.clockAboveAnswers) clock_.addTo(*this);
 
     if (screen_.scoreBadge) badge_ = objects::ScoreBadge::addTo(*this);
 
     opening_ = objects::TipBoardOpening::begin(*this, family_.tipLabel, objects::TipBoardOpening::Timing::Late,
                                                [this] { addListeners(); }, [this] { hideTip(); }, startBtn_);
+}
+
+void AnswerGame::addPicture() {
+    const AnswerPicture& p = screen_.picture;
+    picture_->setName(p.field);
+    picture_->setScale(p.scale);
+    picture_->setPosition(p.centred ? W / 2 - picture_->width() / 2 : p.x, p.y);
+    addChild(picture_);
 }
 
 void AnswerGame::buildAnswers() {
@@ -117,9 +127,11 @@ void AnswerGame::buildAnswers() {
     auto& c1 = *choices_[0];
     auto& c2 = *choices_[1];
     auto& c3 = *choices_[2];
-    c1.setPosition((W - c1.width()) / 2, family_.rowA);
-    c2.setPosition(kSideMargin, family_.rowB);
-    c3.setPosition(W - c3.width() - kSideMargin, family_.rowB);
+    const double rowA = screen_.rowA > 0 ? screen_.rowA : family_.rowA;
+    const double rowB = screen_.rowB > 0 ? screen_.rowB : family_.rowB;
+    c1.setPosition((W - c1.width()) / 2, rowA);
+    c2.setPosition(kSideMargin, rowB);
+    c3.setPosition(W - c3.width() - kSideMargin, rowB);
 
     // Each picture lies on the board that shows its answer, placed from the boards' final places.
     for (int n = 0; n < 3; ++n) {

@@ -40,6 +40,17 @@ struct AnswerFamily {
     double rightDelay, wrongDelay;  // from the tap to the hand-over
 };
 
+// A plain picture that one game shows beside its boards: it neither slides nor fades, and it
+// takes taps like any image.
+struct AnswerPicture {
+    const char* texture = nullptr;  // none when null
+    const char* field = "";         // its display name
+    double scale = 1;
+    double x = 0, y = 0;  // top-left corner; x is ignored when centred
+    bool centred = false; // centred on the stage's middle line, at its drawn width
+    bool afterAnswers = false;  // added right after the answer boards, else after the question board
+};
+
 // One game of a family: its level, its question and its three answers in their own order.
 struct AnswerScreen {
     int level;
@@ -50,6 +61,9 @@ struct AnswerScreen {
     std::array<const char*, 3> thumbs = {nullptr, nullptr, nullptr};
     double answerLabelSize = 0;  // 0 = the boards' own size
     bool scoreBadge = true;
+    AnswerPicture picture = {};
+    double rowA = 0, rowB = 0;  // 0 = the family's rows
+    bool clockAboveAnswers = false;  // the clock added after the answers and the picture
 };
 
 // The timed answer game that ends most levels: a question on a board, three answers dealt at
@@ -104,6 +118,8 @@ public:
     const std::vector<objects::LevelAnswerClass>& answersArray() const { return answersArray_; }
     // The answer picture of answer N (1 to 3), or null.
     const std::shared_ptr<engine::Image>& thumb(int n) const { return thumbs_[n - 1]; }
+    // The screen's own picture, or null.
+    const std::shared_ptr<engine::Image>& picture() const { return picture_; }
     const objects::LevelClock& clock() const { return clock_; }
     const objects::HandOver& handOver() const { return handOver_; }
     const objects::ScoreBadge& scoreBadge() const { return badge_; }
@@ -117,9 +133,6 @@ public:
 protected:
     // The family's targets, made and added between the background and the animal.
     virtual void buildTargets() {}
-    // What a single screen adds right after the question board, and right after the answers.
-    virtual void addExtrasAfterQuestion() {}
-    virtual void addExtrasAfterAnswers() {}
     // The family's outcome at target n (1 to 3) at the tap. The game then sets the score and
     // schedules the hand-over after the family's delay.
     virtual void rightOutcome(int n) = 0;
@@ -134,6 +147,7 @@ protected:
 
 private:
     void buildAnswers();
+    void addPicture();
 
     const AnswerFamily& family_;
     const AnswerScreen& screen_;
@@ -143,6 +157,7 @@ private:
     std::array<std::shared_ptr<objects::AnswerButton>, 3> choices_;
     std::array<engine::ListenerId, 3> answerListeners_{};
     std::array<std::shared_ptr<engine::Image>, 3> thumbs_;
+    std::shared_ptr<engine::Image> picture_;
     std::vector<objects::LevelAnswerClass> answersArray_;
     objects::HandOver handOver_;
     objects::LevelClock clock_;

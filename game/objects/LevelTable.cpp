@@ -8,6 +8,8 @@
 #include "game/Screens/DevuvLevel10QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel12QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel8QuestionScreen.hpp"
+#include "game/Screens/LevelEagleScreen.hpp"
+#include "game/Screens/LevelGoatScreen.hpp"
 #include "game/Screens/LevelLizzardScreen.hpp"
 #include "game/Screens/LevelMatchingScreen.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
@@ -35,24 +37,24 @@ using Row = LevelTable::Row;
 
 std::array<Row, LevelTable::kLevels> defaults() {
     return {{
-        {1, "MapPuzzleScreen", "LevelEagleScreen", interlude<Screens::MapPuzzleScreen>(), nullptr},
+        {1, "MapPuzzleScreen", "LevelEagleScreen", interlude<Screens::MapPuzzleScreen>(), game<Screens::LevelEagleScreen>()},
         {2, "TF1QuestionScreen", "LevelLizzardScreen", interlude<Screens::TF1QuestionScreen>(), game<Screens::LevelLizzardScreen>()},
-        {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, nullptr},
+        {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, game<Screens::LevelGoatScreen>()},
         {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), game<Screens::LevelMatchingScreen>()},
-        {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), nullptr},
-        {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, nullptr},
+        {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), game<Screens::LevelEagleScreen2>()},
+        {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, game<Screens::LevelGoatScreen2>()},
         {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, game<Screens::LevelMatchingScreen2>()},
         {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", interlude<Screens::DevuvLevel8QuestionScreen>(), game<Screens::LevelLizzardScreen2>()},
-        {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, nullptr},
-        {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), nullptr},
-        {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, nullptr},
+        {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, game<Screens::LevelGoatScreen3>()},
+        {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), game<Screens::LevelEagleScreen3>()},
+        {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, game<Screens::Level11GoatScreen6>()},
         {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), game<Screens::LevelLizzardScreen3>()},
-        {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, nullptr},
+        {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, game<Screens::LevelGoatScreen4>()},
         {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},
-        {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, nullptr},
+        {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, game<Screens::LevelEagleScreen4>()},
         {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, game<Screens::LevelMatchingScreen5>()},
         {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, game<Screens::LevelLizzardScreen4>()},
-        {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, nullptr},
+        {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, game<Screens::LevelGoatScreen5>()},
         {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
         {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, nullptr},
     }};

@@ -15,6 +15,36 @@ foreach(scale 1 2)
                    -P ${levels_e2e}/run_level.cmake)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                           TIMEOUT 180)
+
+  # Level 5: the true/false question right (x2), the eagle game right at "15" (5 stars, 1000).
+  set(name e2e.game.level5.scale${scale})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|${scale}|--seed|1|--assets|${zelvo_assets_dir}|--save-dir|save|--script|${levels_e2e}/level5.script|--trace|-"
+                   -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DUNLOCKED_UP_TO=5 -DFLAG=5
+                   -DEXPECT_STDOUT_FILE=${levels_e2e}/level5.expected
+                   "-DEXPECT_STATES=MainMenu~IntroTipsSceen~MapState~LevelEagleScreen2~MapState"
+                   "-DEXPECT_COUNTS=^[0-9]+ save$=2~^[0-9]+ sound CorrectSfx$=2~^[0-9]+ sound StarfishFoundSfx$=3~^[0-9]+ sound (WrongAnswer|ClockTickSfx|GameOverSfx|GoatLose)$=0~^[0-9]+ sound CountingSfx$=200"
+                   "-DEXPECT_RECORD=\"level_6_unlocked\": *true~\"flag\": *6[.,}]~\"score5\": *1000[.,}]~\"starsCount5\": *5[.,}]~\"score\": *1000[.,}]~\"level_7_unlocked\": *false"
+                   -P ${levels_e2e}/run_level.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 180)
+
+  # Level 10: the two-choice question wrong (x1), the eagle game right at "8" (3 stars, 300).
+  set(name e2e.game.level10.scale${scale})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|${scale}|--seed|1|--assets|${zelvo_assets_dir}|--save-dir|save|--script|${levels_e2e}/level10.script|--trace|-"
+                   -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DUNLOCKED_UP_TO=10 -DFLAG=10
+                   -DEXPECT_STDOUT_FILE=${levels_e2e}/level10.expected
+                   "-DEXPECT_STATES=MainMenu~IntroTipsSceen~MapState~LevelEagleScreen3~MapState"
+                   "-DEXPECT_COUNTS=^[0-9]+ save$=2~^[0-9]+ sound CorrectSfx$=1~^[0-9]+ sound WrongAnswer$=1~^[0-9]+ sound ClockTickSfx$=7~^[0-9]+ sound (GameOverSfx|GoatLose)$=0~^[0-9]+ sound CountingSfx$=60"
+                   "-DEXPECT_RECORD=\"level_11_unlocked\": *true~\"flag\": *11[.,}]~\"score10\": *300[.,}]~\"starsCount10\": *3[.,}]~\"score\": *300[.,}]~\"level_12_unlocked\": *false"
+                   -P ${levels_e2e}/run_level.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 180)
 endforeach()
 
 # Level 4: its true/false question, then the matching game, back to the map.
