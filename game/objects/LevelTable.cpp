@@ -11,6 +11,7 @@
 #include "game/Screens/LevelEagleScreen.hpp"
 #include "game/Screens/LevelGoatScreen.hpp"
 #include "game/Screens/LevelLizzardScreen.hpp"
+#include "game/Screens/LevelMatchingMap20.hpp"
 #include "game/Screens/LevelMatchingScreen.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
 #include "game/Screens/TF1QuestionScreen.hpp"
@@ -56,7 +57,7 @@ std::array<Row, LevelTable::kLevels> defaults() {
         {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, game<Screens::LevelLizzardScreen4>()},
         {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, game<Screens::LevelGoatScreen5>()},
         {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
-        {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, nullptr},
+        {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, game<Screens::LevelMatchingMap20>()},
     }};
 }
 

@@ -64,7 +64,13 @@ struct MatchingRun {
             if (board->leftImagesArray[k]->name() == "l" + std::to_string(n)) return static_cast<int>(k + 1);
         return 0;
     }
-    void tapCircle(int n) { tapAt(*circle(n)); }
+    // Three quarters down: on the last level the settings tab hangs over the top of the
+    // top-right circle.
+    void tapCircle(int n) {
+        const engine::Rect b = circle(n)->boundsIn(nullptr);
+        h.tap(b.x + b.width / 2, b.y + b.height * 0.75);
+        ++sinceStart;
+    }
     void tapSlotOf(int n) { tapAt(*board->slots()[static_cast<size_t>(slotOf(n) - 1)]); }
     // A right try for rN, and a wrong one: on the first slot still open after the one of the
     // next pair's label.
