@@ -7,6 +7,8 @@
 #include "engine/runtime/Trace.hpp"
 #include "game/Screens/DevuvLevel10QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel12QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel13QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel18QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel8QuestionScreen.hpp"
 #include "game/Screens/LevelEagleScreen.hpp"
 #include "game/Screens/LevelGoatScreen.hpp"
@@ -50,12 +52,12 @@ std::array<Row, LevelTable::kLevels> defaults() {
         {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), game<Screens::LevelEagleScreen3>()},
         {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, game<Screens::Level11GoatScreen6>()},
         {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), game<Screens::LevelLizzardScreen3>()},
-        {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", nullptr, game<Screens::LevelGoatScreen4>()},
+        {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", interlude<Screens::DevuvLevel13QuestionScreen>(), game<Screens::LevelGoatScreen4>()},
         {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},
         {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, game<Screens::LevelEagleScreen4>()},
         {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, game<Screens::LevelMatchingScreen5>()},
         {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, game<Screens::LevelLizzardScreen4>()},
-        {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", nullptr, game<Screens::LevelGoatScreen5>()},
+        {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", interlude<Screens::DevuvLevel18QuestionScreen>(), game<Screens::LevelGoatScreen5>()},
         {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
         {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, game<Screens::LevelMatchingMap20>()},
     }};
