@@ -153,3 +153,27 @@ INSTANTIATE_TEST_SUITE_P(Two, MatchingInterludeResults,
                          ::testing::Combine(::testing::ValuesIn(kInterludes), ::testing::ValuesIn(kGraded)));
 
 }  // namespace
+
+namespace {
+
+// With the level table as it is: the play button starts the real goat game of the level.
+class MatchingInterludeGames : public ::testing::TestWithParam<InterludeCase> {};
+
+TEST_P(MatchingInterludeGames, ThePlayButtonStartsTheLevelsGoatGame) {
+    const InterludeCase& c = GetParam();
+    InterludeRun r(c.level, 1);
+    ASSERT_NE(r.screen, nullptr);
+    r.h.runFrames(kFramesToStart);
+    r.h.tap(kStartX, kStartY);
+    r.right(1);
+    r.wrong(2);
+    r.wrong(3);
+    EXPECT_EQ(ZelvoAndroidApp::multiplier, 1);
+    r.h.runFrames(80);
+    r.h.tap(160, 240 + r.screen->playBtn()->height());
+    EXPECT_TRUE(r.h.runUntilState(c.game, 2)) << r.h.stateName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Two, MatchingInterludeGames, ::testing::ValuesIn(kInterludes));
+
+}  // namespace
