@@ -16,6 +16,7 @@
 #include "game/Screens/LevelMatchingMap20.hpp"
 #include "game/Screens/LevelMatchingScreen.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
+#include "game/Screens/Puzzle5Screen.hpp"
 #include "game/Screens/TF1QuestionScreen.hpp"
 #include "game/Screens/TF2QuestionScreen.hpp"
 #include "game/Screens/TF3QuestionScreen.hpp"
@@ -56,7 +57,7 @@ std::array<Row, LevelTable::kLevels> defaults() {
         {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},
         {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, game<Screens::LevelEagleScreen4>()},
         {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, game<Screens::LevelMatchingScreen5>()},
-        {17, "Puzzle5Screen", "LevelLizzardScreen4", nullptr, game<Screens::LevelLizzardScreen4>()},
+        {17, "Puzzle5Screen", "LevelLizzardScreen4", interlude<Screens::Puzzle5Screen>(), game<Screens::LevelLizzardScreen4>()},
         {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", interlude<Screens::DevuvLevel18QuestionScreen>(), game<Screens::LevelGoatScreen5>()},
         {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
         {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, game<Screens::LevelMatchingMap20>()},

@@ -63,3 +63,20 @@ foreach(scale 1 2)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                           TIMEOUT 180)
 endforeach()
+# Level 17 from the map back to the map: the picture puzzle with three right tries (x3), then the
+# lizard game (tests/e2e/level17.script says how).
+foreach(scale 1 2)
+  set(name e2e.game.level17.scale${scale})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|${scale}|--seed|17|--assets|${zelvo_assets_dir}|--save-dir|save|--script|${levels_e2e}/level17.script|--trace|-"
+                   -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DUNLOCKED_UP_TO=17 -DFLAG=17
+                   -DEXPECT_STDOUT_FILE=${levels_e2e}/level17.expected
+                   "-DEXPECT_STATES=MainMenu~IntroTipsSceen~MapState~LevelLizzardScreen4~MapState"
+                   "-DEXPECT_COUNTS=^[0-9]+ save$=2~^[0-9]+ sound CorrectSfx$=4~^[0-9]+ sound ClapCorrect$=1~^[0-9]+ sound (FallingRock|WrongAnswer|ClockTickSfx|GameOverSfx)$=0~^[0-9]+ sound CountingSfx$=300"
+                   "-DEXPECT_RECORD=\"level_18_unlocked\": *true~\"flag\": *18[.,}]~\"score17\": *1500[.,}]~\"starsCount17\": *5[.,}]~\"level_19_unlocked\": *false"
+                   -P ${levels_e2e}/run_level.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 180)
+endforeach()

@@ -15,9 +15,12 @@
 #include "engine/display/TextBlock.hpp"
 #include "game/Screens/AnswerGame.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
+#include "game/Screens/PicturePuzzleScreen.hpp"
 #include "game/Screens/QuizInterludeScreen.hpp"
 #include "game/objects/AnswerButton.hpp"
 #include "game/objects/LevelTable.hpp"
+#include "game/objects/PuzzleTable.hpp"
+#include "game/objects/PuzzleTexts.hpp"
 #include "game/objects/QuestionButton.hpp"
 #include "game/objects/QuizTable.hpp"
 
@@ -101,6 +104,56 @@ TEST_P(BoardText, ProvinceQuestionStaysOnTheMapsBoard) {
     ASSERT_NE(question, nullptr);
     const engine::Rect board{0, 28, 236, 80};
     EXPECT_GT(expectLinesInside(*question, *puzzle, board, "the province question"), 0u);
+}
+
+// Every picture puzzle: its topic on the panel drawn at the top of its picture (x 3 to 259, y 30
+// to 110), and each of its labels in each slot it can be dealt to, within the shape's label box
+// and on the piece, where neither another piece nor a circle covers it: the middle and both ends
+// of every line reach that piece when tapped, after Start, with the circles grown.
+TEST_P(BoardText, PuzzleTopicsAndLabelsStayOnTheirPieces) {
+    GameHarness h(options());
+    ASSERT_TRUE(h.bootToMainMenu());
+    ASSERT_FALSE(objects::puzzleRows().empty());
+    for (const objects::PuzzleRow& row : objects::puzzleRows()) {
+        const std::string what = std::string(row.className) + " at scale " + std::to_string(scale());
+        SCOPED_TRACE(what);
+        auto puzzle = std::make_shared<Screens::PicturePuzzleScreen>(row.level);
+        h.app().stage().addChild(puzzle);
+        ASSERT_TRUE(puzzle->built());
+        const engine::Rect panel{5, 32, 252, 76};
+        const auto* topic = puzzle->questionText()->description();
+        EXPECT_GT(expectLinesInside(*topic, *puzzle, panel, "the topic"), 0u);
+
+        h.runFrames(150);
+        h.tap(160, 305);  // Start
+        h.runFrames(120);
+        ASSERT_TRUE(puzzle->opening()->started());
+        const objects::PuzzleTexts& words = objects::puzzleTexts(row.level);
+        for (int slot = 1; slot <= 3; ++slot) {
+            auto& piece = *puzzle->piece(slot);
+            engine::TextBlock& label = *piece.description();
+            const double w = piece.upState()->width(), hgt = piece.upState()->height();
+            const auto box = objects::PuzzleWhiteButton::labelBox(piece.pieceID(), w, hgt);
+            for (const std::string& text : words.labels) {
+                label.setText(text);
+                const std::string where = "slot " + std::to_string(slot) + ", \"" + text + "\"";
+                EXPECT_GT(expectLinesInside(label, piece, {box.x, box.y, box.width, hgt - box.y}, where), 0u);
+                const engine::text::Layout& l = label.currentLayout();
+                const engine::Matrix toStage = label.transformTo(nullptr);
+                for (const auto& line : l.lines) {
+                    const double my = line.y + l.lineHeight / 2;
+                    for (double lx : {line.x + 1, line.x + line.width / 2, line.x + line.width - 1}) {
+                        const engine::Point at = toStage.apply(lx, my);
+                        EXPECT_GE(at.x, 0) << where;
+                        EXPECT_LE(at.x, 320) << where;
+                        EXPECT_EQ(h.app().stage().hitTest(at), &piece)
+                            << where << ": covered at " << at.x << ", " << at.y;
+                    }
+                }
+            }
+        }
+        puzzle->removeFromParent();
+    }
 }
 
 // Every answer game of the level table: its question on the question board, and each of its

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/objects/MapLevelButton.hpp"
 #include "game/objects/MatchingCircleButton.hpp"
 #include "game/objects/PuzzleCircleButton.hpp"
+#include "game/objects/PuzzleWhiteButton.hpp"
 #include "game/objects/StarRevealParticles.hpp"
 #include "tests/support/LogCapture.hpp"
 
@@ -154,6 +156,80 @@ TEST_F(Widgets, ChoiceCirclePictureIsOnTopAndTapsGoToTheCircle) {
     }
     circle->setEnabled(false);
     EXPECT_EQ(circle->upState(), boardOn) << "disabled while selected keeps the selected picture";
+}
+
+// A piece's label box depends on its shape and its picture's size: the middle down on shape 1,
+// the middle half from 50 down on shape 2, from 40 down on shapes 3 and 4 (4 reaching 10 units
+// past the left edge), the top-left corner for any other shape. Black, centred, the label the
+// piece's last child, above its picture.
+TEST_F(Widgets, PieceLabelBoxFollowsItsShape) {
+    const struct {
+        int shape;
+        double x, y, width;
+    } boxes[] = {{1, 0, 40, 120}, {2, 30, 50, 60}, {3, 0, 40, 120}, {4, -10, 40, 120}, {7, 0, 0, 120}, {0, 0, 0, 120}};
+    auto up = Texture::empty(120, 80, "puzzleN");
+    for (const auto& b : boxes) {
+        SCOPED_TRACE("shape " + std::to_string(b.shape));
+        objects::PuzzleWhiteButton p("", "الزُّرْزورُ", up, board, boardOn, "zarzorP", b.shape);
+        auto* l = p.description();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(p.childIndex(l), static_cast<int>(p.numChildren()) - 1);
+        EXPECT_DOUBLE_EQ(l->x(), b.x);
+        EXPECT_DOUBLE_EQ(l->y(), b.y);
+        EXPECT_DOUBLE_EQ(l->style().wrapWidth, b.width);
+        EXPECT_EQ(l->text(), "الزُّرْزورُ");
+        EXPECT_EQ(l->style().family, "Ara Alm Bon");
+        EXPECT_EQ(l->style().size, 11);
+        EXPECT_EQ(l->style().color, 0u);
+        EXPECT_EQ(l->style().leading, -1);
+        EXPECT_EQ(l->style().align, text::Align::Center);
+        EXPECT_EQ(p.name(), "zarzorP");
+        EXPECT_EQ(p.text(), "") << "no button text";
+    }
+}
+
+// A larger size keeps the box: the same width, so a label that filled a line wraps onto more.
+TEST_F(Widgets, PieceFontSizeKeepsTheBox) {
+    // A shape-2 piece whose middle half is a little wider than the label at 11.
+    const std::string label = "بَصَرُهُ حادٌّ جِدًّا";
+    text::Style at11 = objects::boardLabelStyle(11, 0, 0);
+    const double w = std::ceil(text::layout(label, at11).width * 1.15) * 2;
+    auto up = Texture::empty(w, 100, "puzzle2");
+    objects::PuzzleWhiteButton p("", label, up, board, boardOn, "brownEagleP", 2);
+    EXPECT_EQ(p.description()->currentLayout().lines.size(), 1u);
+    p.setFontSize(15);
+    const auto* l = p.description();
+    EXPECT_EQ(l->style().size, 15);
+    EXPECT_EQ(l->style().color, 0u);
+    EXPECT_DOUBLE_EQ(l->style().wrapWidth, w / 2);
+    EXPECT_DOUBLE_EQ(l->x(), w / 4);
+    EXPECT_DOUBLE_EQ(l->y(), 50);
+    EXPECT_GT(l->currentLayout().lines.size(), 1u);
+    EXPECT_EQ(p.textSize(), 11) << "the built size stays recorded";
+}
+
+// Crossed out, a piece still takes touches and shows its pressed picture while held, until its
+// screen takes its handler and its touchability away.
+TEST_F(Widgets, CrossedOutPieceStillAnswersUntilItsScreenStopsIt) {
+    auto stage = std::make_shared<Stage>();
+    auto up = Texture::empty(120, 80, "puzzle1"), down = Texture::empty(120, 80, "puzzle1Selected"),
+         xed = Texture::empty(120, 80, "puzzle1Xed");
+    auto p = std::make_shared<objects::PuzzleWhiteButton>("", "x", up, down, xed, "washaqP", 1);
+    stage->addChild(p);
+    p->setPosition(20, 30);
+    int triggered = 0;
+    p->addEventListener(events::kTriggered, [&](Event&) { ++triggered; });
+    p->setXed();
+    EXPECT_EQ(p->upState(), xed);
+    EXPECT_EQ(p->downState(), down);
+    EXPECT_EQ(stage->touch(TouchPhase::Began, 60, 50), p.get());
+    EXPECT_TRUE(p->pressed());
+    stage->touch(TouchPhase::Ended, 60, 50);
+    EXPECT_EQ(triggered, 1);
+    p->setTouchable(false);
+    EXPECT_EQ(stage->touch(TouchPhase::Began, 60, 50), nullptr);
+    stage->touch(TouchPhase::Ended, 60, 50);
+    EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(Widgets, ButtonsWithoutPicturesLogAndKeepWorking) {
