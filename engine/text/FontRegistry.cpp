@@ -180,7 +180,7 @@ bool registerDefaultFonts(const std::string& fontDir) {
 }
 
 bool registerSystemFonts() {
-    const std::string arabic = "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf";
+    const std::string arabic = "/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf";
     const std::string sans = "/usr/share/fonts/truetype/liberation2/";
     bool ok = registerFont("Ara Alm Bon", arabic, false);
     ok = registerFont("Ara Alm Bon", arabic, true) && ok;

@@ -18,16 +18,16 @@ namespace {
 // - the griffon vulture (النَّسْر) spots carrion from the air and does not find it by smell;
 //   the chukar (الشُّنّار) is a partridge that feeds on the ground.
 // Each question stays on the board: two lines where the words allow (levels 2, 4, 5, 10), three
-// where naming the reserve in full leaves no shorter way (levels 8, 12). The reserve's name is
-// wider than one line at this size, so a question that names it breaks inside the name.
+// where naming the reserve in full leaves no shorter way (levels 8, 12). «وادي الزَّيْتون» is
+// joined by a no-break space, so a line never ends between the valley's two words.
 const std::array<QuizTexts, 6> kTexts = {{
-    {2, "في مَحْمِيَّةِ وادي الزَّيْتون ثَلاثَةُ مُناخاتٍ", {}},
+    {2, "في مَحْمِيَّةِ وادي\u00a0الزَّيْتونِ ثَلاثَةُ مُناخاتٍ", {}},
     {4, "هَلْ تَرى الحِرْباءُ في كُلِّ اتِّجاهٍ ؟", {}},
     {5, "هَلْ لِنَبْتَةِ الشِّيحِ رائِحَةٌ قَوِيَّةٌ ؟", {}},
-    {8, "أَيُّ حَيَواناتِ مَحْمِيَّةِ وادي الزَّيْتون\nمُهَدَّدٌ عالَمِيًّا؟", {}},
+    {8, "أَيُّ حَيَواناتِ مَحْمِيَّةِ وادي\u00a0الزَّيْتونِ\nمُهَدَّدٌ بِالانْقِراضِ؟", {}},
     {10, "الضَّبُعُ المُخَطَّطُ مُفْتَرِسٌ يَتَمَيَّزُ بِأَنَّهُ:",
      {"يَأْكُلُ العِظامَ ويَهْضِمُها", "لا يَأْكُلُ إِلّا فَرائِسَ حَيَّةً"}},
-    {12, "أَيُّ طُيورِ مَحْمِيَّةِ وادي الزَّيْتون يَرى طَعامَهُ مِنَ الجَوِّ ولا يَشُمُّهُ؟",
+    {12, "أَيُّ طُيورِ مَحْمِيَّةِ وادي\u00a0الزَّيْتونِ يَرى طَعامَهُ مِنَ الجَوِّ ولا يَشُمُّهُ؟",
      {"الشُّنّارُ", "النَّسْرُ"}},
 }};
 

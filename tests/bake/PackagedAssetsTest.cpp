@@ -219,9 +219,9 @@ TEST(PackagedAssets, TheFifteenSoundsAreThereShortAndUnclipped) {
 TEST(PackagedAssets, FontsAndTheirLicencesAreBesideEachOther) {
     for (const char* f : {"AraAlmBon.otf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
         EXPECT_GT(fs::file_size(kOut / "fonts" / f), 10000u) << f;
-    EXPECT_NE(slurp(kOut / "fonts" / "AraAlmBon-LICENSE.txt").find("OPEN FONT LICENSE"), std::string::npos);
+    EXPECT_NE(slurp(kOut / "fonts" / "AraAlmBon-LICENSE.txt").find("Open Font License"), std::string::npos);
     EXPECT_NE(slurp(kOut / "fonts" / "LiberationSans-LICENSE.txt").find("OFL"), std::string::npos);
-    EXPECT_EQ(slurp(kOut / "fonts" / "AraAlmBon.otf"), slurp("/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf"));
+    EXPECT_EQ(slurp(kOut / "fonts" / "AraAlmBon.otf"), slurp("/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf"));
 }
 
 TEST(PackagedAssets, LoadingPictureAndParticleTexture) {

@@ -81,8 +81,8 @@ struct FontFile {
     const char* to;
 };
 const FontFile kFonts[] = {
-    {"/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf", "AraAlmBon.otf"},
-    {"/usr/share/doc/fonts-lemonada/copyright", "AraAlmBon-LICENSE.txt"},
+    {"/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf", "AraAlmBon.otf"},
+    {"/usr/share/doc/fonts-noto-core/copyright", "AraAlmBon-LICENSE.txt"},
     {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
     {"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf"},
     {"/usr/share/doc/fonts-liberation2/copyright", "LiberationSans-LICENSE.txt"},

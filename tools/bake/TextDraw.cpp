@@ -18,7 +18,7 @@ void initText() {
     static bool done = false;
     std::lock_guard lock(m);
     if (done) return;
-    if (!t::registerSystemFonts()) throw Error("bake: the system fonts of the game are not installed (fonts-lemonada, fonts-liberation2)");
+    if (!t::registerSystemFonts()) throw Error("bake: the system fonts of the game are not installed (fonts-noto-core, fonts-liberation2)");
     done = true;
 }
 

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, HeightTest,
                          ::testing::Values(HeightCase{"one", "هَلْ تَعِيشُ", 0, 1},
                                            HeightCase{"twoTight", "هَلْ\nتَعِيشُ", -1, 2},
                                            HeightCase{"threeLoose", "هَلْ\nتَعِيشُ\nهنا", 3, 3},
-                                           HeightCase{"wrappedTight", kLong, -1, 5}),
+                                           HeightCase{"wrappedTight", kLong, -1, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The Arabic font stores a positive descender: a line must still be taller than the letters
@@ -375,7 +375,7 @@ TEST(TextFonts, DefaultFontsComeFromThePackagedFolder) {
     fs::path dir = fs::temp_directory_path() / ("zelvo_fonts_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     EXPECT_FALSE(registerDefaultFonts(dir.string()));  // nothing there yet
-    fs::copy_file("/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf", dir / "AraAlmBon.otf");
+    fs::copy_file("/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf", dir / "AraAlmBon.otf");
     for (const char* f : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
         fs::copy_file(fs::path("/usr/share/fonts/truetype/liberation2") / f, dir / f);
     EXPECT_TRUE(registerDefaultFonts(dir.string()));
