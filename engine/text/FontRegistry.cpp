@@ -18,7 +18,6 @@ namespace engine::text {
 namespace detail {
 namespace {
 
-constexpr const char* kFallbackFamily = "Liberation Sans";
 // Sizes in use are few (a handful of font sizes at two scales); this only bounds a runaway.
 constexpr size_t kMaxFaces = 64;
 

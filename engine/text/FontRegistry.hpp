@@ -9,6 +9,9 @@
 
 namespace engine::text::detail {
 
+// The family unknown names map to, which also draws what another family's face lacks.
+inline constexpr const char* kFallbackFamily = "Liberation Sans";
+
 // Every use of FreeType faces (which are not thread-safe) holds this.
 std::recursive_mutex& fontMutex();
 

@@ -32,6 +32,7 @@ struct ShapedGlyph {
     unsigned index = 0;
     long x_advance = 0, x_offset = 0, y_offset = 0;
     size_t cluster = 0;
+    bool fallback = false;  // from the fallback face
 };
 
 // Glyphs of one run of text, in visual order.
@@ -92,13 +93,16 @@ void decodeUtf8(const char* p, size_t n, ShapeScratch& sc) {
 // it into runs of one level and one script, each shaped by HarfBuzz with the whole paragraph as
 // its context (so letters join across runs), and the runs are laid out in visual order. The
 // HarfBuzz font is kept per FreeType face, so its shaping plan is made once per face and size,
-// not once per text.
-bool shape(FT_Face face, const std::string& s, size_t begin, size_t end, Direction dir, Shaped& out) {
+// not once per text. Characters the face lacks (the Arabic face has no Latin punctuation: "!",
+// ".", ":") are runs of their own, shaped with the fallback face, so they never show as boxes.
+bool shape(FT_Face face, FT_Face fallback, const std::string& s, size_t begin, size_t end, Direction dir,
+           Shaped& out) {
     out.glyphs.clear();
     out.advance = 0;
     if (end <= begin) return true;
     hb_font_t* font = detail::hbFont(face);
     if (!font) return false;
+    hb_font_t* fallbackFont = fallback && fallback != face ? detail::hbFont(fallback) : nullptr;
     ShapeScratch& sc = scratch();
     const char* text = s.data() + begin;
     const size_t bytes = end - begin;
@@ -130,16 +134,22 @@ bool shape(FT_Face face, const std::string& s, size_t begin, size_t end, Directi
         else sc.scripts[i] = first == HB_SCRIPT_INVALID ? HB_SCRIPT_COMMON : first;
     }
 
+    auto fromFallback = [&](FriBidiStrIndex i) {
+        const FriBidiChar cp = sc.cps[static_cast<size_t>(i)];
+        return fallbackFont && cp >= 0x20 && FT_Get_Char_Index(face, cp) == 0 && FT_Get_Char_Index(fallback, cp) != 0;
+    };
     struct Run {
         FriBidiStrIndex start, len;
         FriBidiLevel level;
         hb_script_t script;
+        bool fallback;
     };
     std::vector<Run> runs;
     for (FriBidiStrIndex i = 0; i < n;) {
+        const bool fb = fromFallback(i);
         FriBidiStrIndex j = i + 1;
-        while (j < n && sc.levels[j] == sc.levels[i] && sc.scripts[j] == sc.scripts[i]) ++j;
-        runs.push_back({i, j - i, sc.levels[i], sc.scripts[i]});
+        while (j < n && sc.levels[j] == sc.levels[i] && sc.scripts[j] == sc.scripts[i] && fromFallback(j) == fb) ++j;
+        runs.push_back({i, j - i, sc.levels[i], sc.scripts[i], fb});
         i = j;
     }
     // Visual order: from the highest level down to the lowest odd one, every stretch of runs at
@@ -174,13 +184,13 @@ bool shape(FT_Face face, const std::string& s, size_t begin, size_t end, Directi
         hb_buffer_set_direction(buf, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buf, r.script);
         hb_buffer_set_language(buf, lang);
-        hb_shape(font, buf, nullptr, 0);
+        hb_shape(r.fallback ? fallbackFont : font, buf, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
         for (unsigned k = 0; k < count; ++k) {
             out.glyphs.push_back({info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset,
-                                  info[k].cluster});
+                                  info[k].cluster, r.fallback});
             out.advance += pos[k].x_advance;
         }
     }
@@ -211,8 +221,8 @@ void logOnce(const std::string& line) {
 
 class Builder {
 public:
-    Builder(const std::string& s, const Style& st, double scale, FT_Face face, Layout& out)
-        : s_(s), st_(st), scale_(scale), face_(face), out_(out) {}
+    Builder(const std::string& s, const Style& st, double scale, FT_Face face, FT_Face fallback, Layout& out)
+        : s_(s), st_(st), scale_(scale), face_(face), fallback_(fallback), out_(out) {}
 
     void run() {
         initLinebreak();
@@ -258,7 +268,7 @@ private:
         // cluster starts at. Breaks fall between words, where Arabic joining stops anyway, so
         // this estimate is what each line shaped on its own measures (checked below).
         Shaped whole;
-        shape(face_, s_, a, e, st_.direction, whole);
+        shape(face_, fallback_, s_, a, e, st_.direction, whole);
         std::vector<long> prefix(e - a + 1, 0);
         for (const auto& g : whole.glyphs)
             if (g.cluster < e - a) prefix[g.cluster + 1] += g.x_advance;
@@ -274,7 +284,7 @@ private:
                 else break;  // prefixes only grow
             }
             for (;;) {
-                shape(face_, s_, start, trimEnd(s_, start, cand[k]), st_.direction, line);
+                shape(face_, fallback_, s_, start, trimEnd(s_, start, cand[k]), st_.direction, line);
                 if (k == ci || toLogical(line.advance) <= wrap + kFitSlack) break;
                 --k;
             }
@@ -287,7 +297,7 @@ private:
     void emit(size_t begin, size_t end) {
         end = trimEnd(s_, begin, end);
         Shaped sh;
-        shape(face_, s_, begin, end, st_.direction, sh);
+        shape(face_, fallback_, s_, begin, end, st_.direction, sh);
         emitShaped(begin, end, sh);
     }
 
@@ -297,7 +307,7 @@ private:
         long pen = 0;
         line.glyphs.reserve(sh.glyphs.size());
         for (const auto& g : sh.glyphs) {
-            line.glyphs.push_back({g.index, g.cluster, toLogical(pen + g.x_offset), -toLogical(g.y_offset)});
+            line.glyphs.push_back({g.index, g.cluster, toLogical(pen + g.x_offset), -toLogical(g.y_offset), g.fallback});
             pen += g.x_advance;
         }
         line.width = toLogical(pen);
@@ -308,9 +318,17 @@ private:
     const Style& st_;
     double scale_;
     FT_Face face_;
+    FT_Face fallback_;
     Layout& out_;
     std::vector<char> brks_;
 };
+
+// The face that draws what the family's face lacks: Liberation Sans, bold beside a bold face.
+FT_Face fallbackFace(const std::string& family, const Style& style, FT_Face face, double pixelSize) {
+    if (family == detail::kFallbackFamily) return nullptr;
+    const bool bold = style.bold || (face->style_flags & FT_STYLE_FLAG_BOLD);
+    return detail::face(detail::fontPath(detail::kFallbackFamily, bold), pixelSize);
+}
 
 }  // namespace
 
@@ -336,7 +354,7 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
     out.lineHeight = (std::abs(static_cast<double>(face->ascender)) +
                       std::abs(static_cast<double>(face->descender)) + gap) * em;
 
-    Builder(utf8, style, scale, face, out).run();
+    Builder(utf8, style, scale, face, fallbackFace(out.family, style, face, style.size * scale), out).run();
 
     double widest = 0;
     for (const auto& l : out.lines) widest = std::max(widest, l.width);
@@ -368,6 +386,7 @@ Bitmap rasterize(const Layout& lay, const Style& style) {
     }
     FT_Face face = detail::face(detail::fontPath(lay.family, style.bold), style.size * scale);
     if (!face) return {};
+    FT_Face fallback = fallbackFace(lay.family, style, face, style.size * scale);
 
     std::vector<std::uint8_t> cov(static_cast<size_t>(bmp.width) * bmp.height, 0);
     for (const auto& line : lay.lines) {
@@ -375,8 +394,9 @@ Bitmap rasterize(const Layout& lay, const Style& style) {
         for (const auto& g : line.glyphs) {
             const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
             const double ix = std::floor(ox), iy = std::floor(oy);
-            if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-            FT_GlyphSlot slot = face->glyph;
+            FT_Face from = g.fallback && fallback ? fallback : face;
+            if (FT_Load_Glyph(from, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+            FT_GlyphSlot slot = from->glyph;
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
                 // Place the outline at its exact sub-pixel origin (FreeType's y axis points up).
                 FT_Outline_Translate(&slot->outline, std::lround((ox - ix) * 64),

@@ -26,6 +26,7 @@ struct Glyph {
     std::size_t cluster = 0;  // byte offset in Line::text of the first character it draws
     double x = 0;             // origin, from the line's left edge, logical units
     double y = 0;             // origin below the baseline (positive = down), logical units
+    bool fallback = false;    // from the fallback face (Liberation Sans): a character the face lacks
 };
 
 struct Line {

@@ -203,6 +203,42 @@ TEST_F(TextLayoutTest, WesternDigitsInsideArabicComeOutInReadingOrder) {
     }
 }
 
+// Latin punctuation inside Arabic, which the Arabic face lacks, is drawn from the fallback face:
+// a real glyph with ink where it stands, beside Arabic letters drawn from the Arabic face.
+TEST_F(TextLayoutTest, CharactersTheArabicFaceLacksComeFromTheFallbackFace) {
+    struct Case {
+        std::string text;
+        char punctuation;
+    };
+    for (const Case& c : {Case{"أَسْرِعْ!", '!'}, Case{"الوَقْتُ.", '.'}, Case{"بِأَنَّهُ:", ':'}})
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(c.text + " at scale " + std::to_string(scale));
+            Layout l;
+            Bitmap b = rasterize(c.text, arabic(16), scale, &l);
+            ASSERT_EQ(l.lines.size(), 1u);
+            int fromFallback = 0, arabicLetters = 0;
+            for (const Glyph& g : l.lines[0].glyphs) {
+                EXPECT_NE(g.index, 0u) << "an empty box at byte " << g.cluster;
+                const bool punct = l.lines[0].text[g.cluster] == c.punctuation;
+                EXPECT_EQ(g.fallback, punct) << "byte " << g.cluster;
+                if (!punct) {
+                    ++arabicLetters;
+                    continue;
+                }
+                ++fromFallback;
+                // Ink in the glyph's own column band (it is the leftmost glyph: it ends the line).
+                const int x0 = static_cast<int>(std::floor((l.lines[0].x + g.x) * scale));
+                int ink = 0;
+                for (int y = 0; y < b.height; ++y)
+                    for (int x = std::max(0, x0); x < std::min(b.width, x0 + static_cast<int>(4 * scale)); ++x)
+                        ink += b.rgba[(static_cast<size_t>(y) * b.width + x) * 4 + 3] > 128;
+                EXPECT_GT(ink, 0);
+            }
+            EXPECT_EQ(fromFallback, 1);
+            EXPECT_GT(arabicLetters, 2);
+        }
+}
+
 // "؟" after a space must not wrap alone: pick the width where the words fit exactly but the
 // question mark does not, so a break at every space would leave it on its own line.
 TEST_F(TextLayoutTest, ArabicQuestionMarkNeverStandsAloneAtALineStart) {

@@ -125,6 +125,7 @@ LineInk inkOf(const engine::text::Line& line, const engine::text::Layout& lay, F
     const double baseline = lay.ascent * k;
     for (size_t i = 0; i < line.glyphs.size(); ++i) {
         const auto& g = line.glyphs[i];
+        if (g.fallback) continue;  // Latin punctuation from another face: neither a letter nor a mark
         auto ink = glyphInk(face, g.index, g.x * k, baseline + g.y * k);
         if (font.isMark(g.index)) out.marks.emplace_back(static_cast<int>(i), std::move(ink));
         else {

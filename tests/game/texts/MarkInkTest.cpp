@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MarkInk.hpp"
+#include "engine/text/TextLayout.hpp"
 #include "TextSources.hpp"
 
 #ifndef ZELVO_ASSETS_DIR
@@ -25,6 +26,8 @@ const std::string kLemonada = "Mark Check Lemonada Bold";
 class VowelMarks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The packaged fonts, as the game registers them (with the fallback face).
+        ASSERT_TRUE(engine::text::registerDefaultFonts(std::string(ZELVO_ASSETS_DIR) + "/fonts"));
         marktest::registerFamily(kShipped, std::string(ZELVO_ASSETS_DIR) + "/fonts/AraAlmBon.otf");
         marktest::registerFamily(kLemonada, "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf");
     }
@@ -61,6 +64,22 @@ TEST_F(VowelMarks, EveryTextOfTheGameReadsAsWritten) {
             }
     }
     EXPECT_GT(marks, 0) << "the texts carry vowel marks";
+}
+
+// No character of any text shows as an empty box: what the Arabic face lacks comes from the
+// fallback face, and that has it.
+TEST_F(VowelMarks, EveryCharacterOfEveryTextHasAGlyph) {
+    std::vector<Text> texts = sourceTexts();
+    for (Text& t : manifestTexts()) texts.push_back(std::move(t));
+    engine::text::Style st;
+    st.family = kShipped;
+    st.size = 13;
+    for (const Text& t : texts)
+        for (double scale : kScales)
+            for (const auto& line : engine::text::layout(t.text, st, scale).lines)
+                for (const auto& g : line.glyphs)
+                    EXPECT_NE(g.index, 0u) << t.where << ": \"" << t.text << "\" has no glyph for the character at byte "
+                                           << g.cluster << " of line \"" << line.text << "\"";
 }
 
 // The measure tells faces apart: Lemonada Bold's sukuun over the raa of "al-hirbaa" sits on the
