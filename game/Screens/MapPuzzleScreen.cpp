@@ -19,7 +19,7 @@ constexpr double kLevel = 1;
 // in the north of the country (the pin on the map); the sands province, «الرِّمال», is the
 // desert of the south-east, and the coast province, «السّاحِل», the strip along the western sea.
 // Its two lines stay on the board at the top of the map at both scales (the board-fit test).
-constexpr const char* kQuestion = "في أَيِّ مُحافَظَةٍ تَقَعُ مَحْمِيَّةُ وادي الزَّيْتون؟";
+constexpr const char* kQuestion = "في أَيِّ مُحافَظَةٍ تَقَعُ مَحْمِيَّةُ وادي\u00a0الزَّيْتون؟";
 
 void centrePivot(engine::DisplayObject& o) {
     const engine::Rect b = o.boundsIn(&o);

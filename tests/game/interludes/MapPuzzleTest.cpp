@@ -104,7 +104,7 @@ TEST_F(MapPuzzle, BuildsTheMapTheCirclesAndTheQuestion) {
         const auto& layout = q.description()->currentLayout();
         ASSERT_FALSE(layout.lines.empty());
         for (const auto& line : layout.lines) EXPECT_NEAR(line.x + line.width, 230, 0.5) << "right-aligned to x 230";
-        EXPECT_NE(q.text().find("وادي الزَّيْتون"), std::string::npos) << "names the reserve";
+        EXPECT_NE(q.text().find("وادي\u00a0الزَّيْتون"), std::string::npos) << "names the reserve";
         EXPECT_EQ(q.text().substr(q.text().size() - 2), "؟");
 
         EXPECT_EQ(p.childIndex(p.opening()->blackBg().get()), 5);
