@@ -41,12 +41,12 @@ const AnswerFamily EagleAnswerGame::kFamily{
 // - level 15: the almond tree flowers at the end of winter, before its leaves come out.
 const std::array<AnswerScreen, 4> EagleAnswerGame::kScreens = {{
     {.level = 1,
-     .question = "مَحْمِيَّةُ وادي الزَّيْتون مَحْمِيَّةٌ طَبيعِيَّةٌ.\nما مَعْنى ذٰلِكَ؟",
+     .question = "مَحْمِيَّةُ وادي\u00a0الزَّيْتونِ مَحْمِيَّةٌ طَبيعِيَّةٌ.\nما مَعْنى ذٰلِكَ؟",
      .answers = {"حِمايَةُ الطَّبيعَةِ", "حَديقَةُ أَلْعابٍ", "سوقٌ لِلطُّيورِ"},
      .right = 1,
      .scoreBadge = false},
     {.level = 5,
-     .question = "بِماذا يَتَمَيَّزُ العُقابُ في مَحْمِيَّةِ وادي الزَّيْتون؟",
+     .question = "بِماذا يَتَمَيَّزُ العُقابُ في مَحْمِيَّةِ وادي\u00a0الزَّيْتون؟",
      .answers = {"مِنْقارٌ مُسَطَّحٌ", "بَصَرٌ حادٌّ جِدًّا", "أَقْدامٌ لِلسِّباحَةِ"},
      .right = 2},
     {.level = 10,
@@ -55,7 +55,7 @@ const std::array<AnswerScreen, 4> EagleAnswerGame::kScreens = {{
      .right = 1,
      .picture = {.texture = "lizzardThumb", .field = "lizzardThumb", .scale = 0.7, .y = 60, .centred = true}},
     {.level = 15,
-     .question = "مَتى يُزْهِرُ لَوْزُ مَحْمِيَّةِ وادي الزَّيْتون؟",
+     .question = "مَتى يُزْهِرُ لَوْزُ مَحْمِيَّةِ وادي\u00a0الزَّيْتون؟",
      .answers = {"في آخِرِ الشِّتاءِ", "في الصَّيْفِ", "في الخَريفِ"},
      .right = 1,
      .picture = {.texture = "loztreeThumb",
