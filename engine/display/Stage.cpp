@@ -1,6 +1,9 @@
 #include "engine/display/Stage.hpp"
 
+#include "engine/display/Button.hpp"
 #include "engine/display/RenderContext.hpp"
+#include "engine/display/TextBlock.hpp"
+#include "engine/display/TextField.hpp"
 
 namespace engine {
 
@@ -65,18 +68,33 @@ void Stage::broadcastEnterFrame() {
 
 namespace {
 // Top first: a container's children (top child first, each with its subtree) lie above it.
-DisplayObject* findTopmost(DisplayObject* o, const std::string& name) {
+template <class Match>
+DisplayObject* findTopmost(DisplayObject* o, const Match& match) {
     if (!o->visible()) return nullptr;
     if (auto* c = dynamic_cast<Container*>(o)) {
         const auto& kids = c->children();
         for (size_t i = kids.size(); i-- > 0;)
-            if (DisplayObject* hit = findTopmost(kids[i].get(), name)) return hit;
+            if (DisplayObject* hit = findTopmost(kids[i].get(), match)) return hit;
     }
-    return o->name() == name ? o : nullptr;
+    return match(*o) ? o : nullptr;
+}
+
+bool shows(const DisplayObject& o, const std::string& text) {
+    if (auto* f = dynamic_cast<const TextField*>(&o)) return f->text() == text;
+    if (auto* b = dynamic_cast<const TextBlock*>(&o)) return b->text() == text;
+    if (auto* b = dynamic_cast<const Button*>(&o)) return b->text() == text;
+    return false;
 }
 }  // namespace
 
-DisplayObject* Stage::findByName(const std::string& name) { return findTopmost(this, name); }
+DisplayObject* Stage::findByName(const std::string& name) {
+    return findTopmost(this, [&](const DisplayObject& o) { return o.name() == name; });
+}
+
+DisplayObject* Stage::findByText(const std::string& text) {
+    if (text.empty()) return nullptr;
+    return findTopmost(this, [&](const DisplayObject& o) { return shows(o, text); });
+}
 
 void Stage::renderAll(RenderContext& ctx) {
     render(ctx, localMatrix(), 1.0);

@@ -27,6 +27,8 @@ public:
 
     // The topmost visible object with that display name (depth-first, top first), or null.
     DisplayObject* findByName(const std::string& name);
+    // The topmost visible text field, text block or button label showing exactly this text.
+    DisplayObject* findByText(const std::string& text);
 
     // Draws the tree (nothing is cleared first) and flushes the context.
     void renderAll(RenderContext& ctx);

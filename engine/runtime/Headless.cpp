@@ -54,6 +54,12 @@ std::optional<Rect> ApplicationScriptHost::boundsOf(const std::string& name) {
     return obj->boundsIn(nullptr);
 }
 
+std::optional<Rect> ApplicationScriptHost::boundsOfText(const std::string& text) {
+    DisplayObject* obj = app_.stage().findByText(text);
+    if (!obj) return std::nullopt;
+    return obj->boundsIn(nullptr);
+}
+
 HeadlessApp::HeadlessApp() { init({}); }
 
 HeadlessApp::HeadlessApp(Options o) { init(std::move(o)); }

@@ -46,6 +46,7 @@ public:
     void tap(double x, double y) override { app_.postTap(x, y); }
     void keyDown(int code) override { app_.postKeyDown(code); }
     std::optional<Rect> boundsOf(const std::string& name) override;
+    std::optional<Rect> boundsOfText(const std::string& text) override;
     std::string currentStateName() override { return app_.stateName(); }
     bool screenshot(const std::string& path, std::string& error) override {
         return shoot_(path, error);

@@ -80,6 +80,14 @@ std::optional<ScriptError> parseScript(std::string_view text, std::vector<Script
             if (auto e = arity(1, 1, "tap-on NAME")) return e;
             c.kind = ScriptCommand::Kind::TapOn;
             c.arg = t[1];
+        } else if (cmd == "tap-text") {
+            if (nargs == 0) return err("usage: tap-text TEXT");
+            c.kind = ScriptCommand::Kind::TapText;
+            // The rest of the line as it stands, inner spaces kept, ends trimmed.
+            std::string_view rest = raw.substr(raw.find("tap-text") + std::string_view("tap-text").size());
+            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+            c.arg = std::string(rest);
         } else if (cmd == "key") {
             if (auto e = arity(1, 1, "key CODE")) return e;
             c.kind = ScriptCommand::Kind::Key;
@@ -154,6 +162,13 @@ ScriptRunner::Next ScriptRunner::beforeFrame(ScriptHost& host) {
             case ScriptCommand::Kind::TapOn: {
                 auto b = host.boundsOf(c.arg);
                 if (!b) return fail(c, "no visible object named '" + c.arg + "' on the stage");
+                host.tap(b->x + b->width / 2, b->y + b->height / 2);
+                next();
+                return Next::RunFrame;
+            }
+            case ScriptCommand::Kind::TapText: {
+                auto b = host.boundsOfText(c.arg);
+                if (!b) return fail(c, "no visible text '" + c.arg + "' on the stage");
                 host.tap(b->x + b->width / 2, b->y + b->height / 2);
                 next();
                 return Next::RunFrame;

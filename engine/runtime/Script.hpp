@@ -13,19 +13,22 @@ namespace engine {
 //   wait N                    let N frames pass
 //   tap X Y                   a touch that begins and ends at a logical point (one frame)
 //   tap-on NAME               the same at the centre of the topmost visible object named NAME
+//   tap-text TEXT             the same at the centre of the topmost visible text showing exactly
+//                             TEXT (the rest of the line, spaces kept): a label's board is found
+//                             by what it says, where the deal decides which board that is
 //   key CODE                  a key-down with the runtime's key code (16777238 = Back; one frame)
 //   shot FILE.png             the current frame as a PNG (no frame passes)
 //   until-state CLASS [N]     let frames pass until CLASS is the current state; fail after N
 //                             frames (default 600)
 //   quit                      end the run (so does the end of the script)
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TapOn, Key, Shot, UntilState, Quit };
+    enum class Kind { Wait, Tap, TapOn, TapText, Key, Shot, UntilState, Quit };
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line in the file
     std::int64_t frames = 0;  // wait, until-state
     double x = 0, y = 0;   // tap
     int keyCode = 0;       // key
-    std::string arg;       // tap-on name, shot file, until-state class
+    std::string arg;       // tap-on name, tap-text text, shot file, until-state class
 };
 
 inline constexpr std::int64_t kDefaultUntilStateFrames = 600;
@@ -51,6 +54,8 @@ public:
     virtual void keyDown(int code) = 0;        // delivered in the next frame
     // Bounds on the stage of the topmost visible object with that name, if there is one.
     virtual std::optional<Rect> boundsOf(const std::string& name) = 0;
+    // Bounds on the stage of the topmost visible text showing exactly that text, if any.
+    virtual std::optional<Rect> boundsOfText(const std::string& text) = 0;
     virtual std::string currentStateName() = 0;
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
 };

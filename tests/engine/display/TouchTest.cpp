@@ -400,6 +400,22 @@ TEST(FindByName, TopmostVisibleObjectOfThatName) {
     EXPECT_EQ(s.stage->findByName("nobody"), nullptr);
 }
 
+TEST(FindByText, TopmostVisibleTextFieldOrButtonLabelShowingExactlyThat) {
+    Scene s;
+    DisplayObject* ok = s.stage->findByText("OK");
+    ASSERT_NE(ok, nullptr);  // the button's label (the button, or the field that draws it)
+    EXPECT_TRUE(ok == s.btn.get() || ok->parent() == s.btn.get());
+    auto low = std::make_shared<TextField>(50, 20, "two words");
+    auto high = std::make_shared<TextField>(50, 20, "two words");
+    s.stage->addChildAt(low, 0);
+    s.group->addChild(high);
+    EXPECT_EQ(s.stage->findByText("two words"), high.get());
+    s.group->setVisible(false);
+    EXPECT_EQ(s.stage->findByText("two words"), low.get());
+    EXPECT_EQ(s.stage->findByText("two"), nullptr);
+    EXPECT_EQ(s.stage->findByText(""), nullptr);
+}
+
 TEST(FindByName, AChildIsAboveItsContainer) {
     Stage stage;
     auto c = std::make_shared<Container>();

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 1 2", 1, "wait FRAMES"}, BadLine{"#c\n\ntap 1", 3, "tap X Y"},
                       BadLine{"tap 1 y", 1, "'y'"}, BadLine{"tap nan 1", 1, "'nan'"},
                       BadLine{"key back", 1, "'back'"}, BadLine{"tap-on", 1, "tap-on NAME"},
+                      BadLine{"tap-text   # only a comment", 1, "tap-text TEXT"},
                       BadLine{"shot", 1, "shot FILE"},
                       BadLine{"until-state A 1x", 1, "'1x'"},
                       BadLine{"until-state", 1, "until-state CLASS"},
@@ -102,6 +103,7 @@ TEST(ScriptParse, UnreadableFileIsOneLine) {
 struct FakeHost : ScriptHost {
     std::vector<std::string> log;
     std::map<std::string, Rect> objects;
+    std::map<std::string, Rect> texts;
     std::string state;
     bool shotOk = true;
     void tap(double x, double y) override {
@@ -111,6 +113,11 @@ struct FakeHost : ScriptHost {
     std::optional<Rect> boundsOf(const std::string& n) override {
         auto it = objects.find(n);
         if (it == objects.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<Rect> boundsOfText(const std::string& t) override {
+        auto it = texts.find(t);
+        if (it == texts.end()) return std::nullopt;
         return it->second;
     }
     std::string currentStateName() override { return state; }
@@ -191,6 +198,23 @@ TEST(ScriptRunner, TapOnMissingNameFailsWithoutATap) {
     EXPECT_EQ(r.error().line, 3);
     EXPECT_NE(r.error().why.find("'nothing'"), std::string::npos);
     EXPECT_EQ(host.log, std::vector<std::string>{"frame"});
+}
+
+TEST(ScriptParse, TapTextTakesTheRestOfTheLineWithItsSpaces) {
+    auto cmds = parsed("tap-text   \xd8\xa8\xd8\xb5\xd8\xb1\xd9\x8c  \xd8\xad\xd8\xa7\xd8\xaf\xd9\x91\xd9\x8c \t# the answer\r\ntap-text x");
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].kind, Kind::TapText);
+    EXPECT_EQ(cmds[0].arg, "\xd8\xa8\xd8\xb5\xd8\xb1\xd9\x8c  \xd8\xad\xd8\xa7\xd8\xaf\xd9\x91\xd9\x8c");
+    EXPECT_EQ(cmds[1].arg, "x");
+}
+
+TEST(ScriptRunner, TapTextTapsTheCentreOfThatTextOrFails) {
+    FakeHost host;
+    host.texts["two words"] = Rect{100, 200, 40, 20};
+    ScriptRunner r(parsed("tap-text two words\ntap-text two"));
+    EXPECT_EQ(drive(r, host), ScriptRunner::Next::Failed);
+    EXPECT_EQ(r.error().message(), "script:2: no visible text 'two' on the stage");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"tap 120 210", "frame"}));
 }
 
 TEST(ScriptRunner, FailedShotStopsTheScript) {
