@@ -15,11 +15,11 @@ namespace engine {
 // parse brings every field into a sane range (the bounds below; colours 0..1, their variances
 // -1..1), one log line per field it changes; a value that is no finite number keeps the default.
 struct ParticleConfig {
-    static constexpr int kMaxParticles = 10000;
+    static constexpr int kMaxParticles = 2000;
     static constexpr double kMaxLifespan = 1000;          // seconds
     static constexpr double kMinLifespan = 1.0 / 60;      // one frame, for a lifespan above 0
     static constexpr double kMaxMagnitude = 1e5;          // distances, speeds, accelerations, degrees
-    static constexpr double kMaxSize = 1e4;               // particle sizes
+    static constexpr double kMaxSize = 512;               // particle sizes (the stage is 320 x 480)
     struct Color {
         double r = 0, g = 0, b = 0, a = 0;
     };

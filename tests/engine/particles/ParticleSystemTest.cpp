@@ -384,14 +384,14 @@ const std::string kPd = "particle description: ";
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DamagedDescription,
     ::testing::Values(
-        BadPex{"huge-count.pex", {kPd + "maxParticles 2e+09 is out of range; using 10000"}, 10000, 1,
-               166},  // 10,000 a second
+        BadPex{"huge-count.pex", {kPd + "maxParticles 2e+09 is out of range; using 2000"}, 2000, 1,
+               33},  // 2,000 a second
         BadPex{"tiny-lifespan.pex", {kPd + "particleLifeSpan 1e-09 is out of range; using 0.0166667"},
                24, 1.0 / 60, 24},  // every place filled each frame, each particle living one
         BadPex{"denormal-lifespan.pex", {kPd + "particleLifeSpan 1e-300 is out of range; using 0.0166667"},
                24, 1.0 / 60, 24},
         BadPex{"wild-fields.pex",
-               {kPd + "maxParticles 1e+09 is out of range; using 10000",
+               {kPd + "maxParticles 1e+09 is out of range; using 2000",
                 kPd + "particleLifeSpan 1e+12 is out of range; using 1000",
                 kPd + "particleLifespanVariance \"nan\" is not a finite number; using 0",
                 kPd + "emitterType 1e+300 is out of range; using 1",
@@ -399,10 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
                 kPd + "gravity (-1e+40, 10) is out of range; using (-100000, 10)",
                 kPd + "maxRadius \"inf\" is not a finite number; using 0",
                 kPd + "startColor (1, 7, 0.5, -3) is out of range; using (1, 1, 0.5, 0)",
-                kPd + "startParticleSize 1e+30 is out of range; using 10000",
+                kPd + "startParticleSize 1e+30 is out of range; using 512",
                 kPd + "rotationEnd -1e+20 is out of range; using -100000",
                 kPd + "blendFuncSource 1e+300 is out of range; using 65535"},
-               10000, 1000, 0}));  // 10 a second: none yet after the first frame
+               2000, 1000, 0}));  // 2 a second: none yet after the first frame
 
 TEST(ParticleConfig, TheGamesOwnDescriptionsNeedNoBounds) {
     for (const std::string& path :
