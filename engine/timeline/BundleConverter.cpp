@@ -13,6 +13,14 @@
 namespace engine {
 
 namespace {
+// Error texts name entries and clips as the bundle spells them; a control character there
+// (a newline in an entry name) must not break the one line the error is.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
 
 // Refuse absurd entries instead of trying to allocate them.
 constexpr zip_uint64_t kMaxEntryBytes = 256u << 20;
@@ -262,8 +270,8 @@ void BundleConverter::step() {
     if (job->result) {
         bundle_ = std::move(job->result);
     } else {
-        error_ = job->error;
-        e.text = job->error;
+        error_ = oneLine(job->error);
+        e.text = error_;
     }
     job.reset();  // joins any decode still running after an early error
     dispatchEvent(e);
@@ -276,7 +284,7 @@ BundlePtr BundleConverter::convertNow(const void* data, size_t size, std::string
     job.zip.assign(p, p + size);
     while (!job.step()) {
     }
-    if (!job.result && error) *error = job.error;
+    if (!job.result && error) *error = oneLine(job.error);
     return job.result;
 }
 

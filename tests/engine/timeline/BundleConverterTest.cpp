@@ -202,6 +202,37 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Names in a bundle may hold control characters; its error stays one line all the same (a zip
+// entry named with a newline, found by fuzzing, and a clip listed with one).
+TEST(BundleConverter, AnErrorIsOneLineWhateverTheNamesHold) {
+    std::ifstream in(std::string(ZELVO_SOURCE_DIR) + "/tests/engine/timeline/bad-bundles/entry-name-with-newline.zip",
+                     std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    fixture::Files files = fixture::goodFiles();
+    files["bundle.json"] = R"({ "scale": 2, "clips": ["spinner", "lo\nng\r", "holder"] })";
+    const std::string listed = ss.str();
+    const fixture::Bytes listedWithNewline = fixture::zipBytes(files);
+    const struct {
+        fixture::Bytes bytes;
+        const char* says;
+    } cases[] = {
+        {fixture::Bytes(listed.begin(), listed.end()), "s/holder.json"},
+        {listedWithNewline, "clips/lo?ng?.json is missing"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty());
+        std::string error;
+        EXPECT_FALSE(BundleConverter::convertNow(c.bytes.data(), c.bytes.size(), &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
+        FrameClock clock;
+        BundleConverter conv(clock);
+        Outcome o = convert(conv, clock, c.bytes);
+        EXPECT_EQ(o.text, error);
+    }
+}
+
 TEST(BundleConverter, ConvertNowGivesTheSameBundle) {
     auto bytes = fixture::zipBytes(fixture::goodFiles());
     std::string error;
