@@ -16,6 +16,10 @@
 #include "game/Screens/LevelMatchingMap20.hpp"
 #include "game/Screens/LevelMatchingScreen.hpp"
 #include "game/Screens/MapPuzzleScreen.hpp"
+#include "game/Screens/Puzzle1Screen.hpp"
+#include "game/Screens/Puzzle2Screen.hpp"
+#include "game/Screens/Puzzle3Screen.hpp"
+#include "game/Screens/Puzzle4Screen.hpp"
 #include "game/Screens/Puzzle5Screen.hpp"
 #include "game/Screens/TF1QuestionScreen.hpp"
 #include "game/Screens/TF2QuestionScreen.hpp"
@@ -43,15 +47,15 @@ std::array<Row, LevelTable::kLevels> defaults() {
     return {{
         {1, "MapPuzzleScreen", "LevelEagleScreen", interlude<Screens::MapPuzzleScreen>(), game<Screens::LevelEagleScreen>()},
         {2, "TF1QuestionScreen", "LevelLizzardScreen", interlude<Screens::TF1QuestionScreen>(), game<Screens::LevelLizzardScreen>()},
-        {3, "Puzzle1Screen", "LevelGoatScreen", nullptr, game<Screens::LevelGoatScreen>()},
+        {3, "Puzzle1Screen", "LevelGoatScreen", interlude<Screens::Puzzle1Screen>(), game<Screens::LevelGoatScreen>()},
         {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), game<Screens::LevelMatchingScreen>()},
         {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), game<Screens::LevelEagleScreen2>()},
-        {6, "Puzzle2Screen", "LevelGoatScreen2", nullptr, game<Screens::LevelGoatScreen2>()},
+        {6, "Puzzle2Screen", "LevelGoatScreen2", interlude<Screens::Puzzle2Screen>(), game<Screens::LevelGoatScreen2>()},
         {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, game<Screens::LevelMatchingScreen2>()},
         {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", interlude<Screens::DevuvLevel8QuestionScreen>(), game<Screens::LevelLizzardScreen2>()},
-        {9, "Puzzle3Screen", "LevelGoatScreen3", nullptr, game<Screens::LevelGoatScreen3>()},
+        {9, "Puzzle3Screen", "LevelGoatScreen3", interlude<Screens::Puzzle3Screen>(), game<Screens::LevelGoatScreen3>()},
         {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), game<Screens::LevelEagleScreen3>()},
-        {11, "Puzzle4Screen", "Level11GoatScreen6", nullptr, game<Screens::Level11GoatScreen6>()},
+        {11, "Puzzle4Screen", "Level11GoatScreen6", interlude<Screens::Puzzle4Screen>(), game<Screens::Level11GoatScreen6>()},
         {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), game<Screens::LevelLizzardScreen3>()},
         {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", interlude<Screens::DevuvLevel13QuestionScreen>(), game<Screens::LevelGoatScreen4>()},
         {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},

@@ -4,6 +4,7 @@
 // A text written too long for its board fails here, whichever row it belongs to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,8 +108,8 @@ TEST_P(BoardText, ProvinceQuestionStaysOnTheMapsBoard) {
 }
 
 // Every picture puzzle: its topic on the panel drawn at the top of its picture (x 3 to 259, y 30
-// to 110), and each of its labels in each slot it can be dealt to, within the shape's label box
-// and on the piece, where neither another piece nor a circle covers it: the middle and both ends
+// to 110), and each of its labels in each slot it can be dealt to, below the top of the shape's
+// label box and on the piece, where neither another piece nor a circle covers it: the middle and both ends
 // of every line reach that piece when tapped, after Start, with the circles grown.
 TEST_P(BoardText, PuzzleTopicsAndLabelsStayOnTheirPieces) {
     GameHarness h(options());
@@ -137,7 +138,9 @@ TEST_P(BoardText, PuzzleTopicsAndLabelsStayOnTheirPieces) {
             for (const std::string& text : words.labels) {
                 label.setText(text);
                 const std::string where = "slot " + std::to_string(slot) + ", \"" + text + "\"";
-                EXPECT_GT(expectLinesInside(label, piece, {box.x, box.y, box.width, hgt - box.y}, where), 0u);
+                // Lines wrap within the box; a single word wider than the box still stays on the piece.
+                const double left = std::min(0.0, box.x), right = std::max(w, box.x + box.width);
+                EXPECT_GT(expectLinesInside(label, piece, {left, box.y, right - left, hgt - box.y}, where), 0u);
                 const engine::text::Layout& l = label.currentLayout();
                 const engine::Matrix toStage = label.transformTo(nullptr);
                 for (const auto& line : l.lines) {

@@ -37,6 +37,14 @@ struct Row {
 constexpr std::array<Slot, 3> kDiagonal = {{{1, 50, 155}, {2, 76, 216}, {1, 137, 241}}};
 
 const Row kRows[] = {
+    {3, "Puzzle1Screen", "puzzleBg1", "devuvPuzzle", true, 11, kDiagonal, {3, 1, 2},
+     {"serinusP", "zarzorP", "halajP"}, {"serinus", "halaj", "zarzor"}},
+    {6, "Puzzle2Screen", "puzzleBg2", "devuvPuzzle", true, 11, {{{4, 0, 242}, {2, 163, 130}, {3, -1, 329}}}, {1, 2, 3},
+     {"ararP", "kalkhP", "saroP"}, {"kalkh", "arar", "saro"}},
+    {9, "Puzzle3Screen", "puzzleBg3", "devuvPuzzle", false, 11, kDiagonal, {3, 1, 2},
+     {"zaatarTitledP", "ararTitledP", "batmTreeTitledP"}, {"batmTreeTitled", "ararTitled", "zaatarTitled"}},
+    {11, "Puzzle4Screen", "puzzleBg1", "matchPercentage", true, 15, kDiagonal, {3, 1, 2},
+     {"zarorPuzzleP", "zaatarPuzzleP", "sheehPuzzleP"}, {"zarorPuzzle", "zaatarPuzzle", "sheehPuzzle"}},
     {17, "Puzzle5Screen", "puzzleBg3", "devuvPuzzle", false, 11, kDiagonal, {3, 1, 2},
      {"washaqP", "frogSfanjP", "brownEagleP"}, {"washaq", "frogSfanj", "brownEagle"}},
 };
