@@ -223,6 +223,41 @@ TEST(LizardGames, Level8PicturesFollowTheirAnswers) {
     EXPECT_TRUE(g->answeredRight());
 }
 
+// Level 8, every deal: every point of each picture's rectangle (its visible area and its clear
+// corners) hit-tests to the board that shows its bird's name, never to the background or to
+// another board, at both scales.
+TEST(LizardGames, Level8EveryPointOfAPictureAnswersItsBoard) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        GameHarness::Options o;
+        o.scale = scale;
+        AnswerGameRun r(o);
+        std::set<std::vector<int>> deals;
+        for (std::uint64_t seed = 1; seed < 400 && deals.size() < 6; ++seed) {
+            engine::Random::shared().seed(seed);
+            auto* g = r.enter<Screens::LevelLizzardScreen2>();
+            ASSERT_NE(g, nullptr);
+            std::vector<int> deal;
+            for (int k = 1; k <= 3; ++k) deal.push_back(static_cast<int>(g->choice(k)->answerNumber));
+            if (!deals.insert(deal).second) continue;
+            SCOPED_TRACE("deal " + std::to_string(deal[0]) + std::to_string(deal[1]) + std::to_string(deal[2]));
+            r.start();     // the tip board and its dim layer are gone
+            r.runTo(30);   // the boards have slid in, the pictures faded in
+            for (int k = 1; k <= 3; ++k) {
+                auto& board = *g->choice(k);
+                const engine::Rect pic = g->thumb(static_cast<int>(board.answerNumber))->boundsIn(nullptr);
+                ASSERT_GT(pic.width, 20);
+                int wrong = 0, points = 0;
+                for (double y = pic.y + 0.25; y < pic.bottom(); y += 1)
+                    for (double x = pic.x + 0.25; x < pic.right(); x += 1, ++points)
+                        wrong += r.h.app().stage().hitTest({x, y}) != &board;
+                EXPECT_EQ(wrong, 0) << "of " << points << " points of the picture on slot " << k;
+            }
+        }
+        EXPECT_EQ(deals.size(), 6u);
+    }
+}
+
 // The pictures wait transparent until their own delay, without a sound of their own.
 TEST(LizardGames, Level8PicturesFadeInByAnswer) {
     AnswerGameRun r;
