@@ -8,6 +8,7 @@
 #include "game/objects/AnswerButton.hpp"
 #include "game/objects/AssetLookup.hpp"
 #include "game/objects/QuizTexts.hpp"
+#include "game/objects/ShuffleArray.hpp"
 
 namespace Screens {
 
@@ -55,6 +56,10 @@ std::shared_ptr<engine::Image> QuizInterludeScreen::picture(const std::string& f
     return nullptr;
 }
 
+void QuizInterludeScreen::shuffleArrayImages(std::vector<std::shared_ptr<engine::Image>>& array) {
+    objects::shuffleArray(array);
+}
+
 void QuizInterludeScreen::drawScreen() {
     if (built_ || !row_) return;
     built_ = true;
@@ -83,13 +88,23 @@ void QuizInterludeScreen::drawScreen() {
         } else {
             const std::string label = i < words.answers.size() ? words.answers[i] : std::string();
             auto board = std::make_shared<objects::AnswerButton>(
-                "", label, objects::textureNamed(a.pressed), "ans1", objects::textureNamed(a.selected),
+                "", label, objects::textureNamed(a.pressed), a.name, objects::textureNamed(a.selected),
                 objects::textureNamed(a.texture), a.correct);
             board->changeFontSize(s.labelSize);
             b = board;
         }
         answers_.push_back(b);
         answerFields_.push_back(a.field);
+    }
+    // The footprints, named like their animals, shuffled; only the first is shown.
+    for (const objects::QuizFootprintRow& f : s.footprints) {
+        auto img = std::make_shared<engine::Image>(objects::textureNamed(f.texture));
+        img->setName(f.name);
+        imagesArray_.push_back(img);
+    }
+    if (!imagesArray_.empty()) {
+        shuffleArrayImages(imagesArray_);
+        randomImage_ = imagesArray_.front();
     }
 
     // The board, the answers, then the pictures that lie below the question.
@@ -99,6 +114,7 @@ void QuizInterludeScreen::drawScreen() {
     for (const objects::QuizPictureRow& p : s.pictures) {
         auto img = std::make_shared<engine::Image>(objects::textureNamed(p.texture));
         img->setName(p.field);
+        img->setTouchable(p.touchable);
         pictures_.push_back(img);
         if (!p.aboveQuestion) addChild(img);
     }
@@ -125,6 +141,10 @@ void QuizInterludeScreen::drawScreen() {
     addChild(questionText_);
     for (size_t i = 0; i < pictures_.size(); ++i)
         if (s.pictures[i].aboveQuestion) addChild(pictures_[i]);
+    if (randomImage_) {
+        addChild(randomImage_);
+        randomImage_->setPosition(s.footprintX, s.footprintY);
+    }
 
     // Board centred at its row's height; the question centred on the board's height, then
     // raised by 20.
@@ -169,6 +189,18 @@ void QuizInterludeScreen::placePicture(size_t i) {
             img.setPosition(p.a, cy - img.height() / 2);
             break;
         }
+        case objects::QuizPicturePlace::CentredBesideAnswer: {
+            const engine::Point c = static_cast<size_t>(p.answer) < centres_.size() ? centres_[p.answer] : engine::Point{};
+            centrePivot(img);
+            img.setPosition(c.x + p.a, c.y);
+            break;
+        }
+        case objects::QuizPicturePlace::CentredXBelowQuestion:
+            img.setPosition(W / 2 - img.width() / 2, questionText_->y() + p.a);
+            break;
+        case objects::QuizPicturePlace::TopLeftAt:
+            img.setPosition(p.a, p.b);
+            break;
     }
     if (p.fade != objects::QuizPictureFade::None) img.setAlpha(0);
 }
@@ -182,6 +214,17 @@ void QuizInterludeScreen::landingSteps() {
             if (auto s = self.lock()) static_cast<QuizInterludeScreen*>(s.get())->checkAnswer(raw);
         }));
     }
+    fadePictures(objects::QuizPictureFade::AtLanding);
+}
+
+void QuizInterludeScreen::fadePictures(objects::QuizPictureFade when) {
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        const objects::QuizPictureRow& p = row_->pictures[i];
+        if (p.fade != when) continue;
+        // An elastic ease on alpha overshoots and is capped, then dips: a short shimmer.
+        engine::Tween::to(pictures_[i], p.fadeSeconds, {{engine::Prop::Alpha, 1}},
+                          {.delay = p.fadeDelay, .ease = easeOf(p.fadeEase)});
+    }
 }
 
 void QuizInterludeScreen::startSteps() {
@@ -192,13 +235,7 @@ void QuizInterludeScreen::startSteps() {
                           {{engine::Prop::ScaleX, s.grownScale}, {engine::Prop::ScaleY, s.grownScale}},
                           {.delay = delay, .ease = engine::Ease::elasticOut(1, 0.3)});
     }
-    for (size_t i = 0; i < pictures_.size(); ++i) {
-        const objects::QuizPictureRow& p = s.pictures[i];
-        if (p.fade != objects::QuizPictureFade::AfterStart) continue;
-        // An elastic ease on alpha overshoots and is capped, then dips: a short shimmer.
-        engine::Tween::to(pictures_[i], p.fadeSeconds, {{engine::Prop::Alpha, 1}},
-                          {.delay = p.fadeDelay, .ease = easeOf(p.fadeEase)});
-    }
+    fadePictures(objects::QuizPictureFade::AfterStart);
 }
 
 bool QuizInterludeScreen::isRight(engine::DisplayObject* tapped) const {
@@ -209,6 +246,8 @@ bool QuizInterludeScreen::isRight(engine::DisplayObject* tapped) const {
         case objects::QuizRightTest::ByFlag:
             if (auto* board = dynamic_cast<objects::AnswerButton*>(tapped)) return board->isCorrect();
             return false;
+        case objects::QuizRightTest::ByFootprint:
+            return randomImage_ && tapped->name() == randomImage_->name();
     }
     return false;
 }

@@ -50,6 +50,11 @@ public:
     const std::vector<std::shared_ptr<engine::Button>>& answers() const { return answers_; }
     std::shared_ptr<engine::Button> answer(const std::string& field) const;
     std::shared_ptr<engine::Image> picture(const std::string& field) const;
+    // The footprint quiz: the footprints as shuffled (imagesArray) and the one on show, element 0
+    // (randomImage); empty and null elsewhere.
+    const std::vector<std::shared_ptr<engine::Image>>& imagesArray() const { return imagesArray_; }
+    const std::shared_ptr<engine::Image>& randomImage() const { return randomImage_; }
+    static void shuffleArrayImages(std::vector<std::shared_ptr<engine::Image>>& array);
     // Where an answer stands (its centre) and the size it grows to.
     engine::Point answerCentre(size_t i) const { return centres_.at(i); }
 
@@ -62,6 +67,7 @@ private:
     void startSteps();
     bool isRight(engine::DisplayObject* tapped) const;
     void placePicture(size_t i);
+    void fadePictures(objects::QuizPictureFade when);
 
     int level_;
     const objects::QuizRow* row_;
@@ -79,6 +85,8 @@ private:
     std::vector<engine::Point> centres_;
     std::vector<engine::ListenerId> answerListeners_;
     std::vector<std::shared_ptr<engine::Image>> pictures_;
+    std::vector<std::shared_ptr<engine::Image>> imagesArray_;
+    std::shared_ptr<engine::Image> randomImage_;
 
     std::shared_ptr<objects::TipBoardOpening> opening_;
     std::shared_ptr<objects::InterludeResult> result_;

@@ -8,7 +8,13 @@
 #include "game/Screens/DevuvLevel10QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel12QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel13QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel14QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel15QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel16QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel18QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel19QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel20QuestionScreen.hpp"
+#include "game/Screens/DevuvLevel7QuestionScreen.hpp"
 #include "game/Screens/DevuvLevel8QuestionScreen.hpp"
 #include "game/Screens/LevelEagleScreen.hpp"
 #include "game/Screens/LevelGoatScreen.hpp"
@@ -51,20 +57,20 @@ std::array<Row, LevelTable::kLevels> defaults() {
         {4, "TF2QuestionScreen", "LevelMatchingScreen", interlude<Screens::TF2QuestionScreen>(), game<Screens::LevelMatchingScreen>()},
         {5, "TF3QuestionScreen", "LevelEagleScreen2", interlude<Screens::TF3QuestionScreen>(), game<Screens::LevelEagleScreen2>()},
         {6, "Puzzle2Screen", "LevelGoatScreen2", interlude<Screens::Puzzle2Screen>(), game<Screens::LevelGoatScreen2>()},
-        {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", nullptr, game<Screens::LevelMatchingScreen2>()},
+        {7, "DevuvLevel7QuestionScreen", "LevelMatchingScreen2", interlude<Screens::DevuvLevel7QuestionScreen>(), game<Screens::LevelMatchingScreen2>()},
         {8, "DevuvLevel8QuestionScreen", "LevelLizzardScreen2", interlude<Screens::DevuvLevel8QuestionScreen>(), game<Screens::LevelLizzardScreen2>()},
         {9, "Puzzle3Screen", "LevelGoatScreen3", interlude<Screens::Puzzle3Screen>(), game<Screens::LevelGoatScreen3>()},
         {10, "DevuvLevel10QuestionScreen", "LevelEagleScreen3", interlude<Screens::DevuvLevel10QuestionScreen>(), game<Screens::LevelEagleScreen3>()},
         {11, "Puzzle4Screen", "Level11GoatScreen6", interlude<Screens::Puzzle4Screen>(), game<Screens::Level11GoatScreen6>()},
         {12, "DevuvLevel12QuestionScreen", "LevelLizzardScreen3", interlude<Screens::DevuvLevel12QuestionScreen>(), game<Screens::LevelLizzardScreen3>()},
         {13, "DevuvLevel13QuestionScreen", "LevelGoatScreen4", interlude<Screens::DevuvLevel13QuestionScreen>(), game<Screens::LevelGoatScreen4>()},
-        {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", nullptr, game<Screens::LevelMatchingScreen4>()},
-        {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", nullptr, game<Screens::LevelEagleScreen4>()},
-        {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", nullptr, game<Screens::LevelMatchingScreen5>()},
+        {14, "DevuvLevel14QuestionScreen", "LevelMatchingScreen4", interlude<Screens::DevuvLevel14QuestionScreen>(), game<Screens::LevelMatchingScreen4>()},
+        {15, "DevuvLevel15QuestionScreen", "LevelEagleScreen4", interlude<Screens::DevuvLevel15QuestionScreen>(), game<Screens::LevelEagleScreen4>()},
+        {16, "DevuvLevel16QuestionScreen", "LevelMatchingScreen5", interlude<Screens::DevuvLevel16QuestionScreen>(), game<Screens::LevelMatchingScreen5>()},
         {17, "Puzzle5Screen", "LevelLizzardScreen4", interlude<Screens::Puzzle5Screen>(), game<Screens::LevelLizzardScreen4>()},
         {18, "DevuvLevel18QuestionScreen", "LevelGoatScreen5", interlude<Screens::DevuvLevel18QuestionScreen>(), game<Screens::LevelGoatScreen5>()},
-        {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", nullptr, game<Screens::LevelMatchingScreen6>()},
-        {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", nullptr, game<Screens::LevelMatchingMap20>()},
+        {19, "DevuvLevel19QuestionScreen", "LevelMatchingScreen6", interlude<Screens::DevuvLevel19QuestionScreen>(), game<Screens::LevelMatchingScreen6>()},
+        {20, "DevuvLevel20QuestionScreen", "LevelMatchingMap20", interlude<Screens::DevuvLevel20QuestionScreen>(), game<Screens::LevelMatchingMap20>()},
     }};
 }
 

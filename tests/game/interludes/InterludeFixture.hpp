@@ -1,5 +1,5 @@
 #pragma once
-// Shortcuts for the interlude scenarios: a map with levels 1..12 open, a quiz opened from it by a
+// Shortcuts for the interlude scenarios: a map with every level open, a quiz opened from it by a
 // tap, a clock counted from the frame that built the screen, and a stand-in level game.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../levelmap/ProgressFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/runtime/State.hpp"
 #include "game/Screens/MapState.hpp"
@@ -63,7 +64,7 @@ inline engine::DisplayObject* hitAt(GameHarness& h, double x, double y) {
     return h.app().stage().hitTest(engine::Point{x, y});
 }
 
-// A map with levels 1..12 open (no walk due), entered from the booted title, and the quiz of
+// A map with every level open (no walk due), entered from the booted title, and the quiz of
 // `level` opened by a tap on its button.
 struct QuizRun {
     GameHarness h;
@@ -72,10 +73,12 @@ struct QuizRun {
     Clock clock;
     double startedAt = -1;  // seconds at the tap on Start
 
-    explicit QuizRun(int level, double multiplier = 3, int scale = 1) : h(options(scale)) {
+    // `seed` (when not negative) seeds the shared random source just before the tap.
+    explicit QuizRun(int level, double multiplier = 3, int scale = 1, long seed = -1) : h(options(scale)) {
         EXPECT_TRUE(h.bootToMainMenu());
         map = enter(h, std::make_shared<Screens::MapState>());
         ZelvoAndroidApp::multiplier = multiplier;
+        if (seed >= 0) engine::Random::shared().seed(static_cast<std::uint64_t>(seed));
         EXPECT_TRUE(h.tapOn("level" + std::to_string(level)));
         clock = {&h, h.frame()};
         if (map && map->numChildren())
@@ -84,8 +87,8 @@ struct QuizRun {
     }
     static GameHarness::Options options(int scale) {
         Progress p;
-        p.unlockedUpTo = 12;
-        p.flag = 12;
+        p.unlockedUpTo = 20;
+        p.flag = 20;
         return withProgress(p, scale);
     }
 

@@ -1,4 +1,5 @@
-// The two-choice quizzes of levels 2, 4, 5, 8, 10 and 12, opened from the map and played through.
+// The quizzes of levels 2, 4, 5, 7, 8, 10, 12, 14, 15, 16 and 19, opened from the map and played
+// through (level 20, whose right answer is drawn, has its own scenarios in ThreeChoiceQuizTest).
 #include "InterludeFixture.hpp"
 
 #include "engine/timeline/Clip.hpp"
@@ -13,20 +14,29 @@ struct Row {
     const char* className;
     const char* background;
     const char* held;  // the background's label, or null when it plays on
-    engine::Point right, wrong;  // centres of the right and the wrong answer on the stage
+    engine::Point right, wrong;  // centres of the right and a wrong answer on the stage
+    double boardY;
     friend void PrintTo(const Row& r, std::ostream* os) { *os << r.className; }
 };
 
 // Centres as a player finds them: levels 2, 4, 5 place their 140 x 60 buttons by the top-left
 // corner; the others place the centres. Level 8's right button is the upper one, named "false";
-// level 10's is the lower board, level 12's the upper.
+// level 10's is the lower board, level 12's the upper. The three-choice boards stand at y 200
+// (answer 2), 260 (answer 1) and 320 (answer 3): level 7's right answer is the middle one, 14's
+// the bottom one (its boards at x 131), 15's the top one, 16's and 19's the middle one; level 14's
+// background plays on.
 const Row kRows[] = {
-    {2, "TF1QuestionScreen", "tfBg1", nullptr, {241, 251}, {241, 323}},
-    {4, "TF2QuestionScreen", "tfBg2", "lizzard", {160, 241}, {160, 313}},
-    {5, "TF3QuestionScreen", "tfBg3", "kalh", {160, 241}, {160, 313}},
-    {8, "DevuvLevel8QuestionScreen", "tfBg1", nullptr, {191, 223}, {191, 310}},
-    {10, "DevuvLevel10QuestionScreen", "tfBg1", nullptr, {191, 310}, {191, 223}},
-    {12, "DevuvLevel12QuestionScreen", "tfBg1", nullptr, {191, 223}, {191, 310}},
+    {2, "TF1QuestionScreen", "tfBg1", nullptr, {241, 251}, {241, 323}, 50},
+    {4, "TF2QuestionScreen", "tfBg2", "lizzard", {160, 241}, {160, 313}, 50},
+    {5, "TF3QuestionScreen", "tfBg3", "kalh", {160, 241}, {160, 313}, 50},
+    {7, "DevuvLevel7QuestionScreen", "tfBg1", nullptr, {211, 260}, {211, 320}, 50},
+    {8, "DevuvLevel8QuestionScreen", "tfBg1", nullptr, {191, 223}, {191, 310}, 20},
+    {10, "DevuvLevel10QuestionScreen", "tfBg1", nullptr, {191, 310}, {191, 223}, 20},
+    {12, "DevuvLevel12QuestionScreen", "tfBg1", nullptr, {191, 223}, {191, 310}, 50},
+    {14, "DevuvLevel14QuestionScreen", "tfBg3", nullptr, {131, 320}, {131, 200}, 50},
+    {15, "DevuvLevel15QuestionScreen", "tfBg1", nullptr, {211, 200}, {211, 260}, 5},
+    {16, "DevuvLevel16QuestionScreen", "tfBg1", nullptr, {211, 260}, {211, 200}, 50},
+    {19, "DevuvLevel19QuestionScreen", "tfBg1", nullptr, {211, 260}, {211, 320}, 50},
 };
 
 class Quiz : public StubGames, public ::testing::WithParamInterface<Row> {};
@@ -58,7 +68,7 @@ TEST_P(Quiz, OpensFromTheMapAndShowsItsBoard) {
     r.clock.runTo(1.0);
     EXPECT_EQ(q.x(), 0);
     // The board is centred at its row's height; the question sits on it, raised by 20.
-    const double boardY = row.level == 8 || row.level == 10 ? 20 : 50;
+    const double boardY = row.boardY;
     EXPECT_EQ(q.questionBg()->x(), (320 - q.questionBg()->width()) / 2);
     EXPECT_EQ(q.questionBg()->y(), boardY);
     EXPECT_NEAR(q.questionText()->y(), boardY + (q.questionBg()->height() - q.questionText()->height()) / 2 - 20,
