@@ -16,8 +16,9 @@ constexpr double kLevel = 1;
 
 // The country of the game and its provinces are our own (assets/texts/names.md). Facts the
 // question rests on, as the map shows them: the reserve lies in the hills province, «التِّلال»,
-// in the north of the country (the pin on the map); the sands province, «الرِّمال», is the
-// desert of the south-east, and the coast province, «السّاحِل», the strip along the western sea.
+// in the south-west of the country (the pin on the map; level 20's map has it at the southern
+// end too); the sands province, «الرِّمال», is the desert of the east, and the coast province,
+// «السّاحِل», the north along the sea.
 // Its two lines stay on the board at the top of the map at both scales (the board-fit test).
 constexpr const char* kQuestion = "في أَيِّ مُحافَظَةٍ تَقَعُ مَحْمِيَّةُ وادي\u00a0الزَّيْتون؟";
 
