@@ -126,7 +126,13 @@ void ZelvoAndroidApp::displayReady(engine::Application& app) {
 
     phase_ = Phase::Loading;
     assetManager->loadQueue([this](double ratio) { onLoadProgress(ratio); });
-    // The asset manager loads a file a frame, on the application's frames.
+    // The bundle's pictures decode (and its clips parse) on workers beside the queue's files;
+    // its conversion still starts when the queue is done.
+    if (scaleFactorGlobal == 1)
+        kavo->prefetchBundle(KavoAssets1x::MapBundle);
+    else
+        kavo->prefetchBundle(KavoAssets2x::MapBundle);
+    // The asset manager takes the files its workers have read, on the application's frames.
     pumpListener_ = app.addEventListener(engine::events::kEnterFrame, [this](engine::Event&) {
         if (assetManager && assetManager->isLoading()) {
             assetManager->advance();

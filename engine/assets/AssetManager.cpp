@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <pugixml.hpp>
 
 #include "engine/core/Log.hpp"
@@ -45,6 +47,27 @@ bool readAll(const std::string& path, std::vector<std::uint8_t>& out, std::strin
 }
 }  // namespace
 
+AssetManager::Loaded AssetManager::readOnWorker(AssetKind kind, const std::string& path) {
+    Loaded out;
+    switch (kind) {
+        case AssetKind::Sheet:
+            if (readAll(path, out.bytes, out.error)) {
+                out.sheet = TextureSheet::fromMemory(out.bytes.data(), out.bytes.size());
+                if (!out.sheet) out.error = "cannot decode " + path;
+            }
+            out.bytes = {};
+            SDL_TLSCleanup();  // SDL keeps per-thread error text; this thread is not SDL's
+            break;
+        case AssetKind::AtlasXml:
+        case AssetKind::Sound:
+            readAll(path, out.bytes, out.error);
+            break;
+        case AssetKind::ByExtension:
+            break;
+    }
+    return out;
+}
+
 AssetManager::AssetManager(double scaleFactor, bool verbose)
     : scale_(scaleFactor), verbose_(verbose) {
     if (!(scale_ > 0) || !std::isfinite(scale_)) {
@@ -53,7 +76,11 @@ AssetManager::AssetManager(double scaleFactor, bool verbose)
     }
 }
 
-AssetManager::~AssetManager() = default;
+AssetManager::~AssetManager() {
+    // Files still being read finish first: their threads hold nothing of ours but the path.
+    for (Item& item : current_)
+        if (item.work.valid()) item.work.wait();
+}
 
 void AssetManager::verbose(const std::string& line) const {
     if (verbose_) log(line);
@@ -63,23 +90,23 @@ void AssetManager::enqueue(std::span<const AssetEntry> catalogue, const std::str
     for (const AssetEntry& e : catalogue) {
         std::string path = (fs::path(folder) / std::string(e.file)).string();
         AssetKind kind = e.kind == AssetKind::ByExtension ? kindOf(path) : e.kind;
-        pending_.push_back({kind, std::string(e.name), path, {}});
+        pending_.push_back({kind, std::string(e.name), path, {}, {}});
     }
 }
 
 void AssetManager::enqueueAtlas(const std::string& xmlPath, const std::string& pngPath,
                                 const std::string& sheetName) {
     if (pngPath.empty()) {
-        pending_.push_back({AssetKind::AtlasXml, fs::path(xmlPath).stem().string(), xmlPath, {}});
+        pending_.push_back({AssetKind::AtlasXml, fs::path(xmlPath).stem().string(), xmlPath, {}, {}});
         return;
     }
     std::string name = sheetName.empty() ? fs::path(pngPath).stem().string() : sheetName;
-    pending_.push_back({AssetKind::AtlasXml, fs::path(xmlPath).stem().string(), xmlPath, pngPath});
-    pending_.push_back({AssetKind::Sheet, name, pngPath, {}});
+    pending_.push_back({AssetKind::AtlasXml, fs::path(xmlPath).stem().string(), xmlPath, pngPath, {}});
+    pending_.push_back({AssetKind::Sheet, name, pngPath, {}, {}});
 }
 
 void AssetManager::enqueueSound(const std::string& name, const std::string& path) {
-    pending_.push_back({AssetKind::Sound, name, path, {}});
+    pending_.push_back({AssetKind::Sound, name, path, {}, {}});
 }
 
 bool AssetManager::loadQueue(Progress onProgress) {
@@ -92,14 +119,28 @@ bool AssetManager::loadQueue(Progress onProgress) {
     done_ = 0;
     loading_ = true;
     onProgress_ = std::move(onProgress);
+    // Every file is read (and a sheet decoded) on a worker at once; the results are taken in
+    // queue order on this thread, so what is registered, logged and reported stays in that order.
+    IMG_Init(IMG_INIT_PNG);  // set up here, not first touched on a worker
+    for (Item& item : current_)
+        item.work = std::async(std::launch::async, &AssetManager::readOnWorker, item.kind, item.path);
     return true;
 }
 
 void AssetManager::advance() {
     if (!loading_) return;
-    if (done_ < current_.size()) {
-        loadItem(current_[done_]);
+    // Every file that is ready, in queue order, and at least the next one (waited for), so each
+    // step moves on.
+    for (bool first = true; done_ < current_.size(); first = false) {
+        Item& item = current_[done_];
+        if (!first && item.work.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+        Loaded loaded = item.work.get();
+        loadItem(item, loaded);
         ++done_;
+        if (done_ < current_.size() && onProgress_) {
+            Progress cb = onProgress_;
+            cb(static_cast<double>(done_) / static_cast<double>(current_.size()));
+        }
     }
     if (done_ >= current_.size()) {
         resolveAtlases(true);
@@ -109,11 +150,6 @@ void AssetManager::advance() {
         Progress cb = std::move(onProgress_);
         onProgress_ = nullptr;
         if (cb) cb(1.0);
-        return;
-    }
-    if (onProgress_) {
-        Progress cb = onProgress_;
-        cb(static_cast<double>(done_) / static_cast<double>(current_.size()));
     }
 }
 
@@ -122,11 +158,11 @@ void AssetManager::loadAllNow(Progress onProgress) {
     while (loading_) advance();
 }
 
-void AssetManager::loadItem(const Item& item) {
+void AssetManager::loadItem(const Item& item, Loaded& loaded) {
     switch (item.kind) {
-        case AssetKind::Sheet: loadSheet(item.name, item.path); break;
-        case AssetKind::AtlasXml: loadAtlasXml(item); break;
-        case AssetKind::Sound: loadSound(item); break;
+        case AssetKind::Sheet: addSheet(item.name, item.path, std::move(loaded.sheet), loaded.error); break;
+        case AssetKind::AtlasXml: loadAtlasXml(item, loaded); break;
+        case AssetKind::Sound: loadSound(item, loaded); break;
         case AssetKind::ByExtension:
             log("asset: \"" + item.name + "\" (" + item.path + ") is neither a picture, an atlas "
                 "description nor a sound; skipped");
@@ -135,13 +171,12 @@ void AssetManager::loadItem(const Item& item) {
 }
 
 void AssetManager::loadSheet(const std::string& name, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    std::shared_ptr<TextureSheet> sheet;
-    if (readAll(path, bytes, error)) {
-        sheet = TextureSheet::fromMemory(bytes.data(), bytes.size());
-        if (!sheet) error = "cannot decode " + path;
-    }
+    Loaded loaded = readOnWorker(AssetKind::Sheet, path);  // here, on this thread
+    addSheet(name, path, std::move(loaded.sheet), loaded.error);
+}
+
+void AssetManager::addSheet(const std::string& name, const std::string& path,
+                            std::shared_ptr<TextureSheet> sheet, const std::string& error) {
     const std::string key = normalised(path);
     if (!sheet) {
         log("asset: sheet \"" + name + "\": " + error);
@@ -158,12 +193,12 @@ void AssetManager::loadSheet(const std::string& name, const std::string& path) {
     resolveAtlases(false);
 }
 
-void AssetManager::loadAtlasXml(const Item& item) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
+void AssetManager::loadAtlasXml(const Item& item, Loaded& loaded) {
+    const std::vector<std::uint8_t>& bytes = loaded.bytes;
+    std::string error = loaded.error;
     pugi::xml_document doc;
     pugi::xml_node root;
-    if (readAll(item.path, bytes, error)) {
+    if (error.empty()) {
         pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size());
         if (!r)
             error = item.path + ": " + r.description() + " at byte " + std::to_string(r.offset);
@@ -230,11 +265,10 @@ void AssetManager::loadAtlasXml(const Item& item) {
     resolveAtlases(false);
 }
 
-void AssetManager::loadSound(const Item& item) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!readAll(item.path, bytes, error)) {
-        log("asset: sound \"" + item.name + "\": " + error);
+void AssetManager::loadSound(const Item& item, Loaded& loaded) {
+    std::vector<std::uint8_t> bytes = std::move(loaded.bytes);
+    if (!loaded.error.empty()) {
+        log("asset: sound \"" + item.name + "\": " + loaded.error);
         return;
     }
     if (sounds_.count(item.name)) log("asset: sound \"" + item.name + "\" loaded again; the new one wins");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <span>
@@ -35,8 +36,9 @@ struct AssetEntry {
     AssetKind kind = AssetKind::ByExtension;
 };
 
-// Loads texture atlases and sounds from a queue, one file per frame, and hands them out by
-// name.
+// Loads texture atlases and sounds from a queue and hands them out by name. A load reads every
+// file on worker threads at once (a sheet is decoded there too); each frame's advance() takes
+// what is ready, in queue order, on the game's thread.
 //
 // - An atlas is a description (TextureAtlas XML, see docs/formats.md) and the sheet it names
 //   in imagePath. A sheet is registered under its constant's name (getSheet); each
@@ -51,7 +53,8 @@ struct AssetEntry {
 //   still reports 1. Asking for a name that is not held yields null and one log line naming it.
 // - Verbose: one debug-log line per file loaded.
 //
-// One thread: the game's. Nothing is loaded behind its back; advance() does the work.
+// One thread, the game's, registers, logs and reports: nothing appears behind its back, and the
+// order of names, log lines and progress is the queue's whatever the workers' timing.
 class AssetManager {
 public:
     using Progress = std::function<void(double ratio)>;
@@ -77,10 +80,12 @@ public:
     void enqueueSound(const std::string& name, const std::string& path);
     size_t queuedCount() const { return pending_.size(); }
 
-    // Starts loading everything queued so far. Each advance() then loads one file and calls
-    // onProgress with the fraction loaded (files done / files in this load); the call with
-    // exactly 1 comes once, after the last file (an empty queue reports 1 at the first
-    // advance). False, and nothing changes, when a load is already running.
+    // Starts loading everything queued so far (the files are read and decoded on workers from
+    // now on). Each advance() then takes every file that is ready, and at least the next one
+    // (waiting for it), and calls onProgress after each with the fraction loaded (files done /
+    // files in this load); the call with exactly 1 comes once, after the last file (an empty
+    // queue reports 1 at the first advance). False, and nothing changes, when a load is
+    // already running.
     bool loadQueue(Progress onProgress);
     // One step of the running load: call once per frame. Does nothing when no load runs.
     void advance();
@@ -101,11 +106,18 @@ public:
     bool hasSound(const std::string& name) const { return sounds_.count(name) != 0; }
 
 private:
+    // What a worker makes of one queued file; applied on the game's thread in queue order.
+    struct Loaded {
+        std::vector<std::uint8_t> bytes;  // a description's or a sound's file
+        std::shared_ptr<TextureSheet> sheet;
+        std::string error;  // why the file gave nothing
+    };
     struct Item {
         AssetKind kind;
         std::string name;  // the constant (sheet or sound name; for a description, its constant)
         std::string path;
         std::string boundSheetPath;  // a description queued by enqueueAtlas: its sheet file
+        std::future<Loaded> work;  // started by loadQueue
     };
     struct SubTexture {
         std::string name;
@@ -120,10 +132,13 @@ private:
         std::vector<SubTexture> subs;
     };
 
-    void loadItem(const Item& item);
+    static Loaded readOnWorker(AssetKind kind, const std::string& path);
+    void loadItem(const Item& item, Loaded& loaded);
     void loadSheet(const std::string& name, const std::string& path);
-    void loadAtlasXml(const Item& item);
-    void loadSound(const Item& item);
+    void addSheet(const std::string& name, const std::string& path,
+                  std::shared_ptr<TextureSheet> sheet, const std::string& error);
+    void loadAtlasXml(const Item& item, Loaded& loaded);
+    void loadSound(const Item& item, Loaded& loaded);
     void resolveAtlases(bool endOfLoad);
     void cut(const PendingAtlas& atlas, const std::shared_ptr<TextureSheet>& sheet);
     void verbose(const std::string& line) const;

@@ -227,6 +227,38 @@ struct BundleConverter::Job {
     }
 };
 
+struct BundleConverter::Prefetch {
+    std::future<std::unique_ptr<Job>> job;
+};
+
+std::shared_ptr<BundleConverter::Prefetch> BundleConverter::prefetch(std::vector<std::uint8_t> zipBytes) {
+    IMG_Init(IMG_INIT_PNG);  // set up here, not first touched on a worker
+    auto p = std::make_shared<Prefetch>();
+    p->job = std::async(std::launch::async, [bytes = std::move(zipBytes)]() mutable {
+        auto job = std::make_unique<Job>();
+        job->zip = std::move(bytes);
+        // Reading (which starts the pictures' decoding) and parsing; the rest needs the game's
+        // thread. A failure stops here with the job's error set.
+        while (job->phase != Job::Phase::Finish && !job->step()) {
+        }
+        return job;
+    });
+    return p;
+}
+
+void BundleConverter::start(std::shared_ptr<Prefetch> prefetched) {
+    if (!prefetched) return;
+    if (call_) clock_.removeCall(call_);
+    job_.reset();
+    prefetched_ = std::move(prefetched);
+    fromPrefetch_ = true;
+    bundle_.reset();
+    error_.clear();
+    stepsDone_ = 0;
+    stepsTotal_ = 1;
+    call_ = clock_.delayCall([this] { step(); }, 1.0 / kTicksPerSecond, 0);
+}
+
 BundleConverter::BundleConverter(FrameClock& clock) : clock_(clock) {}
 
 BundleConverter::~BundleConverter() {
@@ -241,6 +273,8 @@ void BundleConverter::start(const void* data, size_t size) {
 
 void BundleConverter::start(std::vector<std::uint8_t> zipBytes) {
     if (call_) clock_.removeCall(call_);
+    prefetched_.reset();
+    fromPrefetch_ = false;
     // Make sure the PNG loader is set up here, not first touched on the decoding thread.
     IMG_Init(IMG_INIT_PNG);
     job_ = std::make_unique<Job>();
@@ -258,10 +292,15 @@ double BundleConverter::progress() const {
 }
 
 void BundleConverter::step() {
+    if (!job_ && prefetched_) {
+        job_ = prefetched_->job.get();
+        prefetched_.reset();
+    }
     if (!job_) return;
-    bool finished = job_->step();
+    // A prefetched job arrives in its finishing phase, or stopped by an error.
+    bool finished = !job_->error.empty() || job_->step();
     ++stepsDone_;
-    if (job_->phase != Job::Phase::Read) stepsTotal_ = job_->totalSteps();
+    if (!fromPrefetch_ && job_->phase != Job::Phase::Read) stepsTotal_ = job_->totalSteps();
     if (!finished) return;
     clock_.removeCall(call_);
     call_ = 0;

@@ -16,6 +16,9 @@ namespace engine {
 //   last frame: take the decoded sheets, read the atlas descriptions, link the clips, then
 //   dispatch "complete" (bundle() is ready) or, at the step that finds a problem, "error" with
 //   Event::text saying what is wrong.
+// A conversion started from a prefetch (prefetch(), begun earlier, while other things load) had
+// the zip read, its pictures decoded and its clips parsed on workers; it takes one frame: collect
+// (waiting for what is still running), read the atlas descriptions, link, dispatch.
 // The number of frames depends only on the bundle's content, so runs are repeatable. Nothing is
 // dispatched inside start(). The steps run as a delayed call on the given clock (purging that
 // clock also halts a conversion in progress). Do not destroy the converter from inside its own
@@ -29,7 +32,13 @@ public:
     void start(std::vector<std::uint8_t> zipBytes);
     void start(const void* data, size_t size);
 
-    bool running() const { return job_ != nullptr; }
+    // The reading, decoding and parsing of a bundle, started on workers at once; hand it to
+    // start() later. Holds its threads' results until then; dropping it waits for them.
+    struct Prefetch;
+    static std::shared_ptr<Prefetch> prefetch(std::vector<std::uint8_t> zipBytes);
+    void start(std::shared_ptr<Prefetch> prefetched);
+
+    bool running() const { return job_ != nullptr || prefetched_ != nullptr; }
     bool completed() const { return bundle_ != nullptr; }
     bool failed() const { return !error_.empty(); }
     // 0 before the first step, 1 once complete.
@@ -52,6 +61,8 @@ private:
     FrameClock& clock_;
     CallId call_ = 0;
     std::unique_ptr<Job> job_;
+    std::shared_ptr<Prefetch> prefetched_;  // until the first step collects it
+    bool fromPrefetch_ = false;
     BundlePtr bundle_;
     std::string error_;
     int stepsDone_ = 0, stepsTotal_ = 1;

@@ -20,10 +20,34 @@ KavoConvertor::KavoConvertor() : contentScaleFactor(ZelvoAndroidApp::scaleFactor
 
 KavoConvertor::~KavoConvertor() = default;
 
-void KavoConvertor::convertBundle(const engine::AssetEntry& Clip, const std::string& bundleName) {
+namespace {
+std::string bundlePath(const engine::AssetEntry& entry) {
     std::string folder;
     if (auto* app = engine::Application::instance()) folder = app->assetsDir();
-    const std::string path = folder.empty() ? std::string(Clip.file) : folder + "/" + std::string(Clip.file);
+    return folder.empty() ? std::string(entry.file) : folder + "/" + std::string(entry.file);
+}
+}  // namespace
+
+void KavoConvertor::prefetchBundle(const engine::AssetEntry& Clip) {
+    const std::string path = bundlePath(Clip);
+    std::vector<std::uint8_t> bytes;
+    if (engine::readFile(path, bytes) != engine::ReadStatus::Ok || bytes.empty()) return;
+    prefetch_ = engine::BundleConverter::prefetch(std::move(bytes));
+    prefetchPath_ = path;
+}
+
+void KavoConvertor::convertBundle(const engine::AssetEntry& Clip, const std::string& bundleName) {
+    const std::string path = bundlePath(Clip);
+    if (prefetch_ && prefetchPath_ == path) {
+        engine::log("converting...");
+        _bundleName = bundleName;
+        converter_ = std::make_unique<engine::BundleConverter>();
+        converter_->start(std::move(prefetch_));
+        prefetch_.reset();
+        converter_->addEventListener(engine::events::kComplete, [this](engine::Event&) { onConverted(); });
+        converter_->addEventListener(engine::events::kError, [this](engine::Event& e) { onError(e); });
+        return;
+    }
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (engine::readFile(path, bytes, &error) == engine::ReadStatus::Ok && bytes.empty())

@@ -8,9 +8,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/timeline/Clip.hpp"
 
-namespace engine {
-class BundleConverter;
-}
+#include "engine/timeline/BundleConverter.hpp"
 
 namespace objects {
 
@@ -32,6 +30,10 @@ public:
     // folder) and starts converting it; it is registered under bundleName when done, and the
     // ratio becomes 1. A file that cannot be read goes the way of a failed conversion.
     void convertBundle(const engine::AssetEntry& Clip, const std::string& bundleName);
+    // Reads the same zip now and starts its reading, decoding and parsing on workers, so that a
+    // later convertBundle of the same entry only collects them. Nothing is logged or registered
+    // before that convertBundle; a file that cannot be read is left to it.
+    void prefetchBundle(const engine::AssetEntry& Clip);
     // The same from bytes already in memory.
     void convertBundleBytes(std::vector<std::uint8_t> zipBytes, const std::string& bundleName);
 
@@ -57,6 +59,8 @@ private:
 
     std::string _bundleName;
     std::unique_ptr<engine::BundleConverter> converter_;
+    std::shared_ptr<engine::BundleConverter::Prefetch> prefetch_;
+    std::string prefetchPath_;
 };
 
 }  // namespace objects

@@ -199,19 +199,54 @@ TEST_F(AssetManagerTest, TexturesByPrefixComeSortedByName) {
     EXPECT_EQ(am.getTextures().size(), std::size(kSubs));
 }
 
-TEST_F(AssetManagerTest, ProgressRisesOneFilePerFrameAndReportsOneOnce) {
+TEST_F(AssetManagerTest, ProgressRisesFileByFileAndReportsOneOnce) {
     AssetManager am(1);
     am.enqueueCatalogue<atlasCatalogue>((dir / "1x").string());
     am.enqueueCatalogue<soundCatalogue>((dir / "sounds").string());
     EXPECT_EQ(am.queuedCount(), 4u);
     int frames = 0;
     auto ratios = loadByFrames(am, &frames);
-    EXPECT_EQ(frames, 4);
+    // Files are read on workers: a frame takes every one that is ready, and at least one.
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 4);
     EXPECT_EQ(ratios, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
     // Nothing more once done.
     am.advance();
     EXPECT_EQ(ratios.size(), 4u);
     EXPECT_FALSE(am.isLoading());
+    EXPECT_TRUE(am.hasTexture("levelBtnUp"));
+    EXPECT_TRUE(am.hasSound("ButtonSfx"));
+}
+
+// A large sheet first: its workers finish after the sounds', but what the game sees (log lines,
+// progress, names) still comes in queue order, and nothing before its frame.
+TEST_F(AssetManagerTest, FilesReadyOutOfOrderAreTakenInQueueOrder) {
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1500, 1500, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(big, nullptr);
+    auto* px = static_cast<Uint32*>(big->pixels);
+    Uint32 x = 12345;
+    for (int i = 0; i < 1500 * 1500; ++i) px[i] = (x = x * 1103515245u + 12345u);  // noise: slow to decode
+    ASSERT_EQ(IMG_SavePNG(big, (dir / "big.png").c_str()), 0);
+    SDL_FreeSurface(big);
+    const AssetEntry bigFirst[] = {{"BigSheet", "big.png"}};
+    AssetManager am(1, true);
+    am.enqueue(bigFirst, dir.string());
+    am.enqueueCatalogue<soundCatalogue>((dir / "sounds").string());
+    LogCapture log;
+    std::vector<std::pair<double, bool>> seen;  // ratio, and whether the last sound was held then
+    ASSERT_TRUE(am.loadQueue([&](double r) { seen.push_back({r, am.hasSound("ButtonSfx")}); }));
+    EXPECT_FALSE(am.hasSound("ClockTickSfx")) << "nothing is registered before a frame takes it";
+    while (am.isLoading()) am.advance();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_NE(log.lines[0].find("BigSheet"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("ClockTickSfx"), std::string::npos) << log.lines[1];
+    EXPECT_NE(log.lines[2].find("ButtonSfx"), std::string::npos) << log.lines[2];
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(1.0 / 3, false));
+    EXPECT_EQ(seen[1], std::make_pair(2.0 / 3, false));
+    EXPECT_EQ(seen[2], std::make_pair(1.0, true));
+    ASSERT_NE(am.getSheet("BigSheet"), nullptr);
+    EXPECT_EQ(am.getSheet("BigSheet")->pixelWidth(), 1500);
 }
 
 TEST_F(AssetManagerTest, AnEmptyQueueReportsOneOnce) {

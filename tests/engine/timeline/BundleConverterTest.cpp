@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <SDL.h>
 
 #include "BundleFixture.hpp"
 #include "engine/core/Log.hpp"
@@ -20,13 +23,18 @@ struct Outcome {
     int frameOfEvent = -1;
 };
 
-// Runs a conversion on its own clock until it reports (or 100 frames pass).
-Outcome convert(BundleConverter& conv, FrameClock& clock, const fixture::Bytes& bytes) {
+// Runs a conversion on its own clock until it reports (or 100 frames pass); from a prefetch of
+// the bytes when asked.
+Outcome convert(BundleConverter& conv, FrameClock& clock, const fixture::Bytes& bytes,
+                bool prefetched = false) {
     Outcome o;
     int frame = 0;
     conv.addEventListener(events::kComplete, [&](Event&) { ++o.completes; o.frameOfEvent = frame; });
     conv.addEventListener(events::kError, [&](Event& e) { ++o.errors; o.text = e.text; o.frameOfEvent = frame; });
-    conv.start(bytes);
+    if (prefetched)
+        conv.start(BundleConverter::prefetch(bytes));
+    else
+        conv.start(bytes);
     EXPECT_EQ(o.completes + o.errors, 0) << "nothing may be reported inside start()";
     for (frame = 1; frame <= 100 && o.completes + o.errors == 0; ++frame) clock.advance();
     // A few more frames: the report comes once only.
@@ -124,6 +132,16 @@ TEST_P(BrokenBundle, ReportsErrorWithTextOnALaterFrame) {
     EXPECT_EQ(conv.errorText(), o.text);
     EXPECT_FALSE(conv.bundle());
     EXPECT_EQ(clock.callCount(), 0u);
+
+    // From a prefetch: the same one error, on the first frame.
+    FrameClock pclock;
+    BundleConverter pconv(pclock);
+    Outcome p = convert(pconv, pclock, bytes, true);
+    EXPECT_EQ(p.completes, 0);
+    EXPECT_EQ(p.errors, 1);
+    EXPECT_EQ(p.frameOfEvent, 1);
+    EXPECT_EQ(p.text, o.text);
+    EXPECT_EQ(pclock.callCount(), 0u);
 
     std::string syncError;
     EXPECT_FALSE(BundleConverter::convertNow(bytes.data(), bytes.size(), &syncError));
@@ -231,6 +249,47 @@ TEST(BundleConverter, AnErrorIsOneLineWhateverTheNamesHold) {
         Outcome o = convert(conv, clock, c.bytes);
         EXPECT_EQ(o.text, error);
     }
+}
+
+// Read, decoded and parsed on workers beforehand: the same bundle, reported on the first frame
+// (the game prefetches while its other files load, and starts the conversion after them).
+TEST(BundleConverter, APrefetchedConversionGivesTheSameBundleOnItsFirstFrame) {
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    FrameClock c1, c2;
+    BundleConverter plain(c1), pre(c2);
+    Outcome op = convert(plain, c1, bytes), oq = convert(pre, c2, bytes, true);
+    ASSERT_EQ(oq.completes, 1) << oq.text;
+    EXPECT_EQ(oq.errors, 0);
+    EXPECT_EQ(oq.frameOfEvent, 1);
+    EXPECT_GT(op.frameOfEvent, 1);
+    EXPECT_EQ(pre.progress(), 1);
+    EXPECT_FALSE(pre.running());
+    EXPECT_EQ(c2.callCount(), 0u);
+    const Bundle &a = *plain.bundle(), &b = *pre.bundle();
+    EXPECT_EQ(b.clipNames(), a.clipNames());
+    EXPECT_EQ(b.scale, a.scale);
+    ASSERT_EQ(b.textures.size(), a.textures.size());
+    for (const auto& [name, t] : a.textures) {
+        const TexturePtr& u = b.textures.at(name);
+        EXPECT_EQ(u->region.x, t->region.x) << name;
+        EXPECT_EQ(u->region.width, t->region.width) << name;
+        ASSERT_TRUE(u->sheet && u->sheet->surface()) << name;
+        const SDL_Surface *sa = t->sheet->surface(), *sb = u->sheet->surface();
+        ASSERT_EQ(sa->h * sa->pitch, sb->h * sb->pitch);
+        EXPECT_EQ(std::memcmp(sa->pixels, sb->pixels, size_t(sa->h) * sa->pitch), 0) << name;
+    }
+    EXPECT_EQ(b.clip("holder")->layers[1].keyframes[0].elements[0].clipRef, b.clip("spinner"));
+}
+
+TEST(BundleConverter, AConverterDroppedBeforeItCollectsItsPrefetchLeavesNothingBehind) {
+    FrameClock clock;
+    {
+        BundleConverter conv(clock);
+        conv.start(BundleConverter::prefetch(fixture::zipBytes(fixture::goodFiles())));
+        EXPECT_TRUE(conv.running());
+    }
+    EXPECT_EQ(clock.callCount(), 0u);
+    clock.advance();
 }
 
 TEST(BundleConverter, ConvertNowGivesTheSameBundle) {
