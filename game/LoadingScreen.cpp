@@ -24,3 +24,10 @@ void LoadingScreen::onAddedToStage() {
     movie_->setHeight(app->nativeHeight());
     movie_->setPosition(0, 0);
 }
+
+void LoadingScreen::hideContainer() {
+    setVisible(false);
+    if (!movie_) return;
+    removeChild(movie_);
+    movie_.reset();
+}

@@ -15,9 +15,11 @@ public:
     // Builds nothing yet: the picture is made on the first arrival on the stage.
     LoadingScreen();
 
-    void hideContainer() { setVisible(false); }
+    // Hides the screen for good: the picture goes with it (nothing shows it again), so its
+    // pixels do not stay for the rest of the run.
+    void hideContainer();
 
-    // The picture shown, or null when the file could not be read.
+    // The picture shown; null when the file could not be read, or once hidden.
     const std::shared_ptr<engine::Image>& movie() const { return movie_; }
 
 private:

@@ -1,9 +1,12 @@
 #include "game/ZelvoAndroidApp.hpp"
 
+#include <set>
+
 #include "engine/assets/AssetManager.hpp"
 #include "engine/audio/SoundManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Application.hpp"
+#include "engine/timeline/ClipRegistry.hpp"
 #include "game/KavoAssets1x.hpp"
 #include "game/KavoAssets2x.hpp"
 #include "game/LoadingScreen.hpp"
@@ -142,6 +145,14 @@ void ZelvoAndroidApp::displayReady(engine::Application& app) {
     });
 }
 
+void ZelvoAndroidApp::stateSwitched(engine::Application&) {
+    std::set<const engine::TextureSheet*> inUse;
+    if (assetManager) assetManager->collectSheetsInUse(inUse);
+    engine::ClipRegistry::global().collectSheetsInUse(inUse);
+    if (assetManager) assetManager->releaseSheetsExcept(inUse);
+    engine::ClipRegistry::global().releaseSheetsExcept(inUse);
+}
+
 void ZelvoAndroidApp::onLoadProgress(double ratio) {
     if (ratio != 1) return;
     phase_ = Phase::Converting;
@@ -177,7 +188,7 @@ void ZelvoAndroidApp::finishStartUp(engine::Application& app) {
     if (auto* sm = app.soundManager()) registerSounds(*sm);
     // Above every state for the rest of the run; it builds itself inside this add.
     app.overlayLayer().addChild(toolsScreen);
-    loadingscreen->setVisible(false);
+    loadingscreen->hideContainer();
     phase_ = Phase::Running;
     app.setState(std::make_shared<Screens::MainMenu>());
 }

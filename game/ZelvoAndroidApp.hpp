@@ -43,6 +43,9 @@ public:
     void initialize() override;
     // Start-up once the display is ready: catalogues of the scale, bundle, sounds, overlay, title.
     void displayReady(engine::Application& app) override;
+    // Releases the sheets nothing alive uses any more (the old state's), so that only what is
+    // on screen, or held for it, stays decoded.
+    void stateSwitched(engine::Application& app) override;
 
     void handleActivate(engine::Event& event);    // keep the screen awake
     void handleDeactivate(engine::Event& event);  // nothing

@@ -52,7 +52,11 @@ AssetManager::Loaded AssetManager::readOnWorker(AssetKind kind, const std::strin
     switch (kind) {
         case AssetKind::Sheet:
             if (readAll(path, out.bytes, out.error)) {
-                out.sheet = TextureSheet::fromMemory(out.bytes.data(), out.bytes.size());
+                // A PNG is kept as its bytes and decoded when a texture of it is asked for;
+                // anything else is decoded now.
+                auto png = std::make_shared<const std::vector<std::uint8_t>>(std::move(out.bytes));
+                out.sheet = TextureSheet::deferred(png);
+                if (!out.sheet) out.sheet = TextureSheet::fromMemory(png->data(), png->size());
                 if (!out.sheet) out.error = "cannot decode " + path;
             }
             out.bytes = {};
@@ -333,14 +337,18 @@ TexturePtr AssetManager::getTexture(const std::string& name) const {
         log("asset: no texture \"" + name + "\"");
         return nullptr;
     }
+    // Whoever asks is about to show it: its sheet starts decoding on a worker now.
+    if (it->second->sheet) it->second->sheet->prefetch();
     return it->second;
 }
 
 std::vector<TexturePtr> AssetManager::getTextures(const std::string& prefix) const {
     std::vector<TexturePtr> out;
     for (auto it = textures_.lower_bound(prefix);
-         it != textures_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+         it != textures_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        if (it->second->sheet) it->second->sheet->prefetch();
         out.push_back(it->second);
+    }
     return out;
 }
 
@@ -359,6 +367,26 @@ std::shared_ptr<TextureSheet> AssetManager::getSheet(const std::string& name) co
         return nullptr;
     }
     return it->second;
+}
+
+void AssetManager::collectSheetsInUse(std::set<const TextureSheet*>& inUse) const {
+    // This manager's map holds one reference; any other is a user.
+    for (const auto& [name, t] : textures_)
+        if (t->sheet && t.use_count() > 1) inUse.insert(t->sheet.get());
+    // A sheet handed out by getSheet is held by its textures and this map, and maybe a caller.
+    std::map<const TextureSheet*, long> cuts;
+    for (const auto& [name, t] : textures_)
+        if (t->sheet) ++cuts[t->sheet.get()];
+    for (const auto& [name, sheet] : sheets_)
+        if (sheet.use_count() > 1 + cuts[sheet.get()]) inUse.insert(sheet.get());
+}
+
+void AssetManager::releaseSheetsExcept(const std::set<const TextureSheet*>& inUse) {
+    for (auto& [name, sheet] : sheets_)
+        if (sheet->isDeferred() && sheet->resident() && !inUse.count(sheet.get())) {
+            verbose("asset: released sheet " + name);
+            sheet->release();
+        }
 }
 
 SoundAssetPtr AssetManager::getSound(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <set>
 #include <memory>
 #include <span>
 #include <string>
@@ -102,6 +103,12 @@ public:
     bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
     std::shared_ptr<TextureSheet> getSheet(const std::string& name) const;
     SoundAssetPtr getSound(const std::string& name) const;
+
+    // Sheet lifetime (see docs/architecture.md). Adds every sheet of which a texture is held
+    // outside this manager (by a display object, a screen, a static...).
+    void collectSheetsInUse(std::set<const TextureSheet*>& inUse) const;
+    // Releases every deferred sheet not in inUse; it decodes again when next needed.
+    void releaseSheetsExcept(const std::set<const TextureSheet*>& inUse);
     std::vector<std::string> getSoundNames() const;
     bool hasSound(const std::string& name) const { return sounds_.count(name) != 0; }
 

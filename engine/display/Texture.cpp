@@ -1,6 +1,7 @@
 #include "engine/display/Texture.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <SDL.h>
@@ -36,9 +37,114 @@ TextureSheet::TextureSheet(SDL_Surface* surface) {
     h_ = surface->h;
 }
 
+namespace {
+// Decodes PNG bytes to an RGBA32 surface; null when they do not decode. Runs on any thread.
+SDL_Surface* decodeRgba(const std::vector<std::uint8_t>& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    return s;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+}  // namespace
+
+std::shared_ptr<TextureSheet> TextureSheet::deferred(std::shared_ptr<const std::vector<std::uint8_t>> png) {
+    // The signature, then the IHDR chunk: length 13, "IHDR", width, height.
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!png || png->size() < 24 || !std::equal(kSignature, kSignature + 8, png->data()) ||
+        std::memcmp(png->data() + 12, "IHDR", 4) != 0)
+        return nullptr;
+    const std::uint32_t w = bigEndian32(png->data() + 16), h = bigEndian32(png->data() + 20);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+    return std::shared_ptr<TextureSheet>(
+        new TextureSheet(DeferredTag{}, std::move(png), static_cast<int>(w), static_cast<int>(h)));
+}
+
+TextureSheet::TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h)
+    : png_(std::move(png)), w_(w), h_(h) {}
+
 TextureSheet::~TextureSheet() {
+    if (decoding_.valid()) {
+        if (SDL_Surface* s = decoding_.get()) SDL_FreeSurface(s);
+    }
     dropGpuTexture();
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+namespace {
+struct PrefetchHold {
+    bool on = false;
+    std::vector<std::weak_ptr<TextureSheet>> waiting;
+};
+PrefetchHold& prefetchHold() {
+    static auto* hold = new PrefetchHold;  // never destroyed, like the upload list
+    return *hold;
+}
+}  // namespace
+
+void TextureSheet::holdPrefetches(bool hold) {
+    PrefetchHold& h = prefetchHold();
+    h.on = hold;
+    if (hold) return;
+    std::vector<std::weak_ptr<TextureSheet>> waiting;
+    waiting.swap(h.waiting);
+    for (auto& w : waiting)
+        if (auto sheet = w.lock()) sheet->prefetch();
+}
+
+void TextureSheet::prefetch() {
+    if (!png_ || failed_ || surface_ || texture_ || decoding_.valid()) return;
+    if (prefetchHold().on) {
+        prefetchHold().waiting.push_back(weak_from_this());
+        return;
+    }
+    decoding_ = std::async(std::launch::async, [png = png_] {
+        SDL_Surface* s = decodeRgba(*png);
+        SDL_TLSCleanup();  // SDL keeps per-thread error text; this thread is not SDL's
+        return s;
+    });
+}
+
+bool TextureSheet::ensurePixels() const {
+    if (surface_) return true;
+    if (!png_ || failed_) return false;
+    SDL_Surface* s = decoding_.valid() ? decoding_.get() : decodeRgba(*png_);
+    if (!s || s->w != w_ || s->h != h_) {
+        if (s) SDL_FreeSurface(s);
+        log("texture: cannot decode a sheet of " + std::to_string(w_) + "x" + std::to_string(h_) +
+            " from its PNG bytes");
+        failed_ = true;
+        return false;
+    }
+    surface_ = s;
+    return true;
+}
+
+SDL_Surface* TextureSheet::surface() const {
+    if (!surface_ && !texture_) ensurePixels();
+    return surface_;
+}
+
+void TextureSheet::release() {
+    if (!png_) return;
+    if (decoding_.valid()) {
+        if (SDL_Surface* s = decoding_.get()) SDL_FreeSurface(s);
+    }
+    dropGpuTexture();
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+std::size_t TextureSheet::residentBytes() const {
+    const std::size_t one = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 4;
+    return (surface_ ? one : 0) + (texture_ ? one : 0);
 }
 
 void TextureSheet::dropGpuTexture() {
@@ -52,7 +158,9 @@ void TextureSheet::dropGpuTexture() {
 SDL_Texture* TextureSheet::gpuTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (texture_ && owner_ == renderer) return texture_;
+    if (!surface_ && png_) ensurePixels();  // a deferred sheet's first need, after a release, or for another renderer
     if (!surface_) {
+        if (failed_) return nullptr;
         if (!warnedNoPixels_) {
             log("texture: pixels were released after upload; cannot upload for another renderer");
             warnedNoPixels_ = true;

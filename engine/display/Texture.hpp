@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/Geometry.hpp"
 
@@ -10,12 +13,18 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// One decoded picture in memory (an atlas sheet, a text block, a particle texture).
+// One picture in memory (an atlas sheet, a text block, a particle texture).
 // Its GPU copy is made on first draw, for the renderer that draws it; the CPU pixels are then
 // released unless keepPixels() was asked for (ask before the first draw). A sheet drawn by a
 // second renderer makes a new copy for it, which needs the pixels kept.
 // Whoever destroys a renderer calls TextureSheet::releaseRenderer(r) first.
-class TextureSheet {
+//
+// A deferred sheet (deferred()) keeps only its PNG file's bytes and its size: its pixels are
+// decoded when first needed (surface() or a draw), or ahead of that on a worker (prefetch());
+// a need that comes while the worker decodes waits for it. release() drops its pixels and GPU
+// copy, and the next need decodes the same pixels again. A sheet is decoded once at a time:
+// there is never a second copy of its pixels beside the one being uploaded.
+class TextureSheet : public std::enable_shared_from_this<TextureSheet> {
 public:
     // Takes ownership of the surface (any format; converted to RGBA32).
     explicit TextureSheet(SDL_Surface* surface);
@@ -23,11 +32,34 @@ public:
     TextureSheet(const TextureSheet&) = delete;
     TextureSheet& operator=(const TextureSheet&) = delete;
 
+    // A sheet of these PNG bytes, decoded when needed. Null when they are not a PNG whose
+    // header gives a usable size.
+    static std::shared_ptr<TextureSheet> deferred(std::shared_ptr<const std::vector<std::uint8_t>> png);
+
     int pixelWidth() const { return w_; }
     int pixelHeight() const { return h_; }
-    SDL_Surface* surface() const { return surface_; }  // null once uploaded and released
+    // The pixels (a deferred sheet not yet decoded is decoded now, or waited for); null once
+    // uploaded and released, or when a deferred sheet's bytes cannot be decoded.
+    SDL_Surface* surface() const;
     SDL_Texture* gpuTexture(SDL_Renderer* renderer);   // null if it cannot be made
     void keepPixels(bool keep) { keepPixels_ = keep; }
+
+    bool isDeferred() const { return png_ != nullptr; }
+    // Pixels or a GPU copy in memory (always true of a sheet that is not deferred).
+    bool resident() const { return surface_ || texture_ || decoding_.valid(); }
+    // Starts decoding a deferred sheet on a worker, unless it is resident already. While
+    // prefetches are held (holdPrefetches), the start waits for the hold to end.
+    void prefetch();
+    // Held during a state switch, so that the new state's sheets start decoding only once the
+    // old state's sheets that nothing uses any more are released: the two sets are not in
+    // memory at once. Ending the hold starts what was asked for meanwhile.
+    static void holdPrefetches(bool hold);
+    // A deferred sheet drops its pixels and GPU copy (waiting for a decode under way first).
+    // Nothing for other sheets, which could not make their pixels again.
+    void release();
+    // Bytes of pixels held now for this sheet (CPU pixels and the GPU copy, each counted as
+    // width x height x 4).
+    std::size_t residentBytes() const;
 
     // Destroys every GPU copy made for this renderer. Call before SDL_DestroyRenderer:
     // SDL frees a renderer's textures with it, and a sheet must not touch them afterwards.
@@ -38,8 +70,15 @@ public:
     static std::shared_ptr<TextureSheet> fromFile(const std::string& path);
 
 private:
+    struct DeferredTag {};
+    TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h);
     void dropGpuTexture();
-    SDL_Surface* surface_ = nullptr;
+    bool ensurePixels() const;
+    std::shared_ptr<const std::vector<std::uint8_t>> png_;  // a deferred sheet's file
+    // Decoding is a cache of the bytes: it may happen in a const call.
+    mutable std::future<SDL_Surface*> decoding_;
+    mutable bool failed_ = false;                           // its bytes did not decode
+    mutable SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int w_ = 0, h_ = 0;

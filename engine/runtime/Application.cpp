@@ -180,12 +180,19 @@ void Application::applyPendingState() {
     current_.reset();
     if (old) stateLayer_->removeChild(old);
     current_ = next;
+    // The new state's sheets start decoding once the old state's unused ones are let go.
+    TextureSheet::holdPrefetches(true);
     if (next) {
         stateLayer_->addChild(next);
         Trace::write("state", next->className());
         next->initialize();
     }
     old.reset();
+    if (root_) {
+        auto keep = root_;
+        keep->stateSwitched(*this);
+    }
+    TextureSheet::holdPrefetches(false);
 }
 
 void Application::render(SDL_Renderer* renderer) {

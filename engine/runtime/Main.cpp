@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <system_error>
 
@@ -77,6 +80,13 @@ int runUntilExit(const CommandLine& o, const AppInfo& info, const RootFactory& m
 }  // namespace
 
 int runApplication(const CommandLine& o, const AppInfo& info, const RootFactory& makeRoot) {
+#ifdef __GLIBC__
+    // Pictures are large blocks that come and go (sheets decoded, released, decoded again).
+    // glibc raises its mmap threshold after the first large free, and then serves them from the
+    // heap, which it rarely gives back: a fixed threshold keeps every picture in its own mapping,
+    // returned to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     int status = runUntilExit(o, info, makeRoot);
     // Closed last, after everything that may still log; a trace that lost lines is a failed run.
     Record::setFlushObserver({});

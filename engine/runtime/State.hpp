@@ -32,6 +32,9 @@ public:
     // Runs once, at the start of the first frame, when the display layer is ready: the scale
     // factor, the sound manager and the stage are there to read (Application::scaleFactor ...).
     virtual void displayReady(Application& app) {}
+    // Runs after each state switch, once the old state is gone and the new one is built: the
+    // place to let go of what only the old one used.
+    virtual void stateSwitched(Application& app) {}
 };
 
 // The dynamic type's name of an object, without namespaces.

@@ -9,7 +9,9 @@ namespace engine {
 
 TexturePtr Bundle::texture(std::string_view name) const {
     auto it = textures.find(name);
-    return it == textures.end() ? nullptr : it->second;
+    if (it == textures.end()) return nullptr;
+    if (it->second->sheet) it->second->sheet->prefetch();  // about to be shown
+    return it->second;
 }
 
 std::shared_ptr<const ClipData> Bundle::clip(std::string_view assetId) const {

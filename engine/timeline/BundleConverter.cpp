@@ -166,10 +166,20 @@ struct BundleConverter::Job {
             Atlas a;
             a.base = base;
             a.xml = std::move(xml->second);
-            // Decoding is the slow part: do it off the main thread, collect it in finish().
-            a.png = std::async(std::launch::async, [bytes = std::move(png->second)]() {
+            // A PNG sheet is kept as its bytes and decoded when a clip that shows it is made.
+            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(png->second.begin(), png->second.end());
+            png->second = {};
+            if (auto sheet = TextureSheet::deferred(bytes)) {
+                std::promise<Decoded> ready;
+                ready.set_value({std::move(sheet), {}});
+                a.png = ready.get_future();
+                atlases.push_back(std::move(a));
+                continue;
+            }
+            // Anything else is decoded now, off the main thread, and collected in finish().
+            a.png = std::async(std::launch::async, [bytes]() {
                 Decoded d;
-                d.sheet = TextureSheet::fromMemory(bytes.data(), bytes.size());
+                d.sheet = TextureSheet::fromMemory(bytes->data(), bytes->size());
                 if (!d.sheet) d.error = SDL_GetError();
                 SDL_TLSCleanup();  // SDL keeps per-thread error text; this thread is not SDL's
                 return d;

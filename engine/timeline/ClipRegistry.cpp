@@ -1,5 +1,7 @@
 #include "engine/timeline/ClipRegistry.hpp"
 
+#include <set>
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -46,12 +48,76 @@ BundlePtr ClipRegistry::bundle(std::string_view bundleName) const {
 
 bool ClipRegistry::hasClip(std::string_view assetId) const { return owners_.count(assetId) != 0; }
 
+namespace {
+// Starts decoding, on workers, every sheet a clip can show (its nested clips' too), so that
+// the screen making it draws it without waiting on its first frame.
+void prefetchSheets(const ClipData& data, std::set<const ClipData*>& seen) {
+    if (!seen.insert(&data).second) return;
+    for (const LayerData& layer : data.layers)
+        for (const KeyframeData& key : layer.keyframes)
+            for (const ElementData& e : key.elements) {
+                if (e.textureRef && e.textureRef->sheet) e.textureRef->sheet->prefetch();
+                if (e.clipRef) prefetchSheets(*e.clipRef, seen);
+            }
+}
+
+void addSheets(const ClipData& data, std::set<const ClipData*>& seen, std::set<const TextureSheet*>& out) {
+    if (!seen.insert(&data).second) return;
+    for (const LayerData& layer : data.layers)
+        for (const KeyframeData& key : layer.keyframes)
+            for (const ElementData& e : key.elements) {
+                if (e.textureRef && e.textureRef->sheet) out.insert(e.textureRef->sheet.get());
+                if (e.clipRef) addSheets(*e.clipRef, seen, out);
+            }
+}
+}  // namespace
+
+void ClipRegistry::collectSheetsInUse(std::set<const TextureSheet*>& inUse) const {
+    // The references the bundles themselves hold: their maps and their elements. Anything
+    // beyond those is a live clip (a Clip holds its description) or a texture in use.
+    std::map<const void*, long> own;
+    for (const auto& [name, b] : bundles_) {
+        for (const auto& [n, t] : b->textures) ++own[t.get()];
+        for (const auto& [id, c] : b->clips) {
+            ++own[c.get()];
+            for (const LayerData& layer : c->layers)
+                for (const KeyframeData& key : layer.keyframes)
+                    for (const ElementData& e : key.elements) {
+                        if (e.textureRef) ++own[e.textureRef.get()];
+                        if (e.clipRef) ++own[e.clipRef.get()];
+                    }
+        }
+    }
+    std::set<const ClipData*> seen;
+    for (const auto& [name, b] : bundles_) {
+        for (const auto& [n, t] : b->textures)
+            if (t->sheet && t.use_count() > own[t.get()]) inUse.insert(t->sheet.get());
+        for (const auto& [id, c] : b->clips)
+            if (c.use_count() > own[c.get()]) addSheets(*c, seen, inUse);
+    }
+}
+
+void ClipRegistry::releaseSheetsExcept(const std::set<const TextureSheet*>& inUse) {
+    std::set<TextureSheet*> done;
+    for (const auto& [name, b] : bundles_)
+        for (const auto& [n, t] : b->textures) {
+            TextureSheet* sheet = t->sheet.get();
+            if (!sheet || !done.insert(sheet).second) continue;
+            if (sheet->isDeferred() && sheet->resident() && !inUse.count(sheet)) sheet->release();
+        }
+}
+
 std::shared_ptr<Clip> ClipRegistry::createClip(const std::string& assetId) const {
     auto owner = owners_.find(assetId);
     if (owner == owners_.end()) return nullptr;
     auto b = bundles_.find(owner->second);
     if (b == bundles_.end()) return nullptr;
-    auto clip = Clip::create(b->second->clip(assetId), clock_);
+    auto data = b->second->clip(assetId);
+    if (data) {
+        std::set<const ClipData*> seen;
+        prefetchSheets(*data, seen);
+    }
+    auto clip = Clip::create(std::move(data), clock_);
     // A bundle's content measures like its pictures: pixels at the bundle's scale.
     if (clip) clip->setContentScale(b->second->scale);
     return clip;

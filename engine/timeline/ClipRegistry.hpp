@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ public:
     std::shared_ptr<Clip> createClip(const std::string& assetId) const;
 
     void clear();
+
+    // Sheet lifetime (see docs/architecture.md). Adds every sheet that a clip still alive (made
+    // by createClip, nested ones included) can show, and every sheet of which a texture is held
+    // outside the registered bundles.
+    void collectSheetsInUse(std::set<const TextureSheet*>& inUse) const;
+    // Releases every deferred sheet of the registered bundles not in inUse.
+    void releaseSheetsExcept(const std::set<const TextureSheet*>& inUse);
 
 private:
     FrameClock* clock_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/display/Button.hpp"
+#include "tests/support/LogCapture.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/display/Stage.hpp"
@@ -576,3 +577,105 @@ TEST(SoftwareRenderer, AHugeTurnedPictureSendsOnlyTheCellsThatShow) {
 }
 
 }  // namespace
+
+// --- deferred sheets ------------------------------------------------------------------------
+
+namespace {
+// PNG bytes of a w x h picture whose pixel (x, y) is colour(x, y) (0xRRGGBBAA).
+std::shared_ptr<const std::vector<std::uint8_t>> pngOf(int w, int h, Uint32 (*colour)(int, int)) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = colour(x, y);
+    std::vector<std::uint8_t> buf(static_cast<size_t>(w) * h * 4 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+    buf.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(buf));
+}
+Uint32 gradient(int x, int y) { return (Uint32(x * 3 & 0xFF) << 24) | (Uint32(y * 5 & 0xFF) << 16) | 0x4000FF; }
+Uint32 leftRed(int x, int) { return x < 200 ? 0xFF0000FF : 0x00FF00FF; }
+
+std::vector<Uint8> pixelsOf(const TextureSheet& sheet) {
+    const SDL_Surface* s = sheet.surface();
+    if (!s) return {};
+    const auto* p = static_cast<const Uint8*>(s->pixels);
+    return {p, p + static_cast<size_t>(s->h) * s->pitch};
+}
+}  // namespace
+
+TEST(DeferredSheet, KnowsItsSizeBeforeDecodingAndDecodesTheSamePixelsAfterARelease) {
+    auto png = pngOf(300, 170, gradient);
+    auto sheet = TextureSheet::deferred(png);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->pixelWidth(), 300);
+    EXPECT_EQ(sheet->pixelHeight(), 170);
+    EXPECT_FALSE(sheet->resident()) << "nothing decoded until needed";
+    EXPECT_EQ(sheet->residentBytes(), 0u);
+    const std::vector<Uint8> first = pixelsOf(*sheet);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(sheet->resident());
+    EXPECT_EQ(sheet->residentBytes(), 300u * 170 * 4);
+    auto eager = TextureSheet::fromMemory(png->data(), png->size());
+    EXPECT_EQ(first, pixelsOf(*eager)) << "the same pixels as a sheet decoded at once";
+    for (bool prefetched : {false, true}) {
+        sheet->release();
+        EXPECT_FALSE(sheet->resident());
+        EXPECT_EQ(sheet->residentBytes(), 0u);
+        if (prefetched) sheet->prefetch();
+        EXPECT_EQ(pixelsOf(*sheet), first) << (prefetched ? "prefetched" : "decoded on demand");
+    }
+}
+
+TEST(DeferredSheet, BytesThatAreNoPngOrSayNoSizeMakeNoSheet) {
+    auto good = pngOf(4, 4, gradient);
+    std::vector<std::uint8_t> zeroWide = *good;
+    zeroWide[16] = zeroWide[17] = zeroWide[18] = zeroWide[19] = 0;
+    const std::vector<std::uint8_t> cases[] = {{}, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'},
+                                               std::vector<std::uint8_t>(good->begin(), good->begin() + 20),
+                                               zeroWide};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextureSheet::deferred(std::make_shared<const std::vector<std::uint8_t>>(c)), nullptr)
+            << c.size() << " bytes";
+    EXPECT_EQ(TextureSheet::deferred(nullptr), nullptr);
+}
+
+TEST(DeferredSheet, ACorruptBodyDrawsNothingAndIsLoggedOnce) {
+    auto png = pngOf(64, 64, gradient);
+    std::vector<std::uint8_t> broken(png->begin(), png->begin() + 40);  // header, then cut short
+    auto sheet = TextureSheet::deferred(std::make_shared<const std::vector<std::uint8_t>>(broken));
+    ASSERT_NE(sheet, nullptr);
+    testsupport::LogCapture log;
+    EXPECT_EQ(sheet->surface(), nullptr);
+    EXPECT_EQ(sheet->surface(), nullptr);
+    sheet->prefetch();
+    EXPECT_EQ(sheet->surface(), nullptr);
+    EXPECT_FALSE(sheet->resident());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(Canvas, AnImageMadeWhileItsSheetStillDecodesDrawsRightOnItsFirstFrame) {
+    for (bool releasedFirst : {false, true}) {
+        auto sheet = TextureSheet::deferred(pngOf(400, 300, leftRed));
+        ASSERT_NE(sheet, nullptr);
+        if (releasedFirst) {
+            ASSERT_NE(sheet->surface(), nullptr);
+            sheet->release();
+        }
+        sheet->prefetch();  // as making a clip or asking for a texture does; the draw comes at once
+        auto img = std::make_shared<Image>(Texture::fromSheet(sheet, 8));
+        stage->addChild(img);
+        clear();
+        draw();
+        EXPECT_EQ(at(10, 10), kRedPx) << (releasedFirst ? "after a release" : "first decode");
+        EXPECT_EQ(at(40, 10), kGreenPx);
+        EXPECT_EQ(at(10, 30), kRedPx);
+        EXPECT_EQ(at(55, 45), kBlackPx) << "400 x 300 pixels at scale 8: 50 x 37.5 units";
+        stage->removeChild(img);
+        EXPECT_EQ(sheet->surface(), nullptr) << "uploaded, so the pixels were let go";
+        sheet->release();
+        EXPECT_FALSE(sheet->resident()) << "and the GPU copy goes on release";
+    }
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <SDL.h>
@@ -444,3 +445,61 @@ TEST(ClipRegistry, RootClipsMeasureInTheBundlesPixels) {
 }
 
 }  // namespace
+
+// Sheet lifetime: what live clips and held textures use stays; the rest is released, and decodes
+// to the same pixels when needed again.
+TEST(ClipRegistry, SheetsInUseAreThoseOfLiveClipsAndHeldTexturesOnly) {
+    fixture::Files f = fixture::goodFiles();
+    f["bundle.json"] = R"({ "scale": 1, "atlases": ["atlas", "more"] })";
+    f["more.png"] = fixture::pngRedBlue(4, 2);
+    f["more.xml"] = R"(<TextureAtlas imagePath="more.png">
+        <SubTexture name="green" x="0" y="0" width="2" height="2"/></TextureAtlas>)";
+    f["clips/onMore.json"] = R"({ "fps": 24, "frames": 1, "layers": [ { "name": "l", "keyframes": [
+        { "frame": 1, "elements": [ { "id": "g", "texture": "green" } ] } ] } ] })";
+    auto bytes = fixture::zipBytes(f);
+    std::string error;
+    BundlePtr b = BundleConverter::convertNow(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(b) << error;
+    TextureSheet* atlas = b->textures.at("red")->sheet.get();
+    TextureSheet* more = b->textures.at("green")->sheet.get();
+    ASSERT_TRUE(atlas->isDeferred() && more->isDeferred());
+    EXPECT_FALSE(atlas->resident() || more->resident()) << "nothing decoded before a clip needs it";
+
+    ClipRegistry reg(nullptr);
+    ASSERT_TRUE(reg.registerBundle("b", b));
+    auto inUse = [&] {
+        std::set<const TextureSheet*> s;
+        reg.collectSheetsInUse(s);
+        return s;
+    };
+    EXPECT_TRUE(inUse().empty());
+
+    auto onMore = reg.createClip("onMore");
+    EXPECT_TRUE(more->resident()) << "making a clip starts decoding its sheets";
+    EXPECT_FALSE(atlas->resident());
+    const std::vector<Uint8> morePixels(static_cast<const Uint8*>(more->surface()->pixels),
+                                        static_cast<const Uint8*>(more->surface()->pixels) + 4 * 2 * 4);
+    EXPECT_EQ(inUse(), (std::set<const TextureSheet*>{more}));
+
+    auto holder = reg.createClip("holder");  // blue, and the nested spinner's red and blue
+    EXPECT_EQ(inUse(), (std::set<const TextureSheet*>{atlas, more}));
+    onMore.reset();
+    EXPECT_EQ(inUse(), (std::set<const TextureSheet*>{atlas}));
+    reg.releaseSheetsExcept(inUse());
+    EXPECT_FALSE(more->resident()) << "no live clip shows it";
+    EXPECT_TRUE(atlas->resident());
+
+    holder.reset();
+    TexturePtr held = b->texture("green");  // a texture kept by a screen for later
+    EXPECT_EQ(inUse(), (std::set<const TextureSheet*>{more}));
+    held.reset();
+    EXPECT_TRUE(inUse().empty());
+    reg.releaseSheetsExcept(inUse());
+    EXPECT_FALSE(atlas->resident() || more->resident());
+
+    ASSERT_NE(more->surface(), nullptr);
+    EXPECT_EQ(std::vector<Uint8>(static_cast<const Uint8*>(more->surface()->pixels),
+                                 static_cast<const Uint8*>(more->surface()->pixels) + 4 * 2 * 4),
+              morePixels)
+        << "decoded again, the same pixels";
+}
