@@ -105,6 +105,7 @@ void TextureSheet::prefetch() {
         prefetchHold().waiting.push_back(weak_from_this());
         return;
     }
+    IMG_Init(IMG_INIT_PNG);  // the PNG loader set up here, not first touched on a worker
     decoding_ = std::async(std::launch::async, [png = png_] {
         SDL_Surface* s = decodeRgba(*png);
         SDL_TLSCleanup();  // SDL keeps per-thread error text; this thread is not SDL's
