@@ -471,6 +471,40 @@ TEST_P(PicturePuzzle, NothingAnswersBeforeStart) {
     EXPECT_EQ(plays(r.h), std::vector<std::string>{"SwooshSfx"}) << "only the board's drop";
 }
 
+// After Start pop-in circles grow by circle number, wherever they were dealt: circle 1 at once,
+// circle 2 after 0.4 s, circle 3 after 0.8 s, each to full size in 1 s; static ones stay as built.
+TEST_P(PicturePuzzle, PopInCirclesGrowInTurnAfterStart) {
+    const Row& row = GetParam();
+    PuzzleRun r(row.level, 7);
+    ASSERT_NE(r.puzzle, nullptr);
+    PicturePuzzleScreen& p = *r.puzzle;
+    r.clock.runTo(2.5);
+    const double started = r.clock.seconds();
+    r.h.tap(160, 305);
+    ASSERT_TRUE(p.opening()->started());
+    const struct {
+        double after;
+        std::array<bool, 3> growing;  // scale above 0
+    } steps[] = {{0.05, {true, false, false}}, {0.38, {true, false, false}},
+                 {0.45, {true, true, false}}, {0.78, {true, true, false}}, {0.85, {true, true, true}}};
+    for (const auto& s : steps) {
+        r.clock.runTo(started + s.after);
+        for (int k = 1; k <= 3; ++k) {
+            const double scale = p.circle(k)->scaleX();
+            if (row.popIn) {
+                EXPECT_EQ(scale > 0, s.growing[k - 1]) << "circle " << k << " " << s.after << " s after Start";
+            } else {
+                EXPECT_EQ(scale, 1) << "circle " << k;
+            }
+        }
+    }
+    r.clock.runTo(started + 1.85);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_DOUBLE_EQ(p.circle(k)->scaleX(), 1);
+        EXPECT_DOUBLE_EQ(p.circle(k)->scaleY(), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, PicturePuzzle, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.className); });
 
