@@ -80,3 +80,21 @@ foreach(scale 1 2)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                           TIMEOUT 180)
 endforeach()
+
+# Level 20: its footprint question, then the map-matching game, its score screen, Next and the
+# final screen.
+foreach(scale 1 2)
+  set(name e2e.game.level20.scale${scale})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|${scale}|--seed|20|--assets|${zelvo_assets_dir}|--save-dir|save|--script|${levels_e2e}/level20.script|--trace|-"
+                   -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DUNLOCKED_UP_TO=20 -DFLAG=20
+                   -DEXPECT_STDOUT_FILE=${levels_e2e}/level20.expected
+                   "-DEXPECT_STATES=MainMenu~IntroTipsSceen~MapState~LevelMatchingMap20~MapState~FinalScoreScreen"
+                   "-DEXPECT_COUNTS=^[0-9]+ save$=1~^[0-9]+ sound CorrectSfx$=9~^[0-9]+ sound (WrongAnswer|ClockTickSfx|GameOverSfx)$=0~^[0-9]+ sound CountingSfx$=320~^[0-9]+ sound CheerFinal$=1"
+                   "-DEXPECT_RECORD=\"score20\": *1600[.,}]~\"starsCount20\": *4[.,}]~\"score\": *1600[.,}]"
+                   -P ${levels_e2e}/run_level.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 180)
+endforeach()
