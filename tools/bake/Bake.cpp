@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 
 #include <pugixml.hpp>
 
@@ -127,6 +129,36 @@ void bakeTextures(const Options& o) {
     });
 }
 
+// Each bundle picture's group: the names of the clips that show it directly, joined by commas
+// (one clip's own pictures, or a set of clips' shared ones); "~" sorts those no clip shows last.
+static std::vector<std::string> clipGroups(const Manifest& m, const ClipSet& clips) {
+    std::map<std::string, std::set<std::string>> users;
+    for (const auto& [clipName, json] : clips.clips) {
+        if (!json.contains("layers")) continue;
+        for (const Json& layer : json["layers"]) {
+            if (!layer.contains("keyframes")) continue;
+            for (const Json& kf : layer["keyframes"]) {
+                if (!kf.contains("elements")) continue;
+                for (const Json& el : kf["elements"])
+                    if (el.contains("texture") && el["texture"].is_string())
+                        users[el["texture"].get<std::string>()].insert(clipName);
+            }
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& e : m.entries) {
+        auto it = users.find(e.name);
+        std::string key;
+        if (it == users.end()) {
+            key = "~";
+        } else {
+            for (const std::string& c : it->second) key += (key.empty() ? "" : ",") + c;
+        }
+        out.push_back(key);
+    }
+    return out;
+}
+
 void bakeBundle(const Options& o) {
     fs::path file = o.assets / "clips" / "textures.json";
     auto emoji = emojiFor(o, {file});
@@ -136,20 +168,30 @@ void bakeBundle(const Options& o) {
     const std::vector<int> scales = {1, 2};
     auto pics = renderAll(m, r, scales, o.jobs);
     printWarnings(r);
+    // The game decodes a sheet when a clip that shows it is made, and releases it when no such
+    // clip is alive (docs/architecture.md): so pictures are packed by the clips that show them,
+    // each clip's own pictures on sheets of their own, the pictures several clips share on
+    // sheets of that set of clips, and those no clip shows on the last ones.
+    const std::vector<std::string> group = clipGroups(m, clips);
+    std::set<std::string> groupKeys(group.begin(), group.end());
     // Pack both scales, then encode every sheet at once (the encoding is most of the time).
     std::vector<std::vector<Sheet>> sheets(scales.size());
     parallelFor(scales.size(), o.jobs, [&](size_t si) {
         const int scale = scales[si];
-        std::vector<Picture> in;
+        std::map<std::string, std::vector<Picture>> in;
         for (size_t i = 0; i < m.entries.size(); ++i) {
             requireSize(m, m.entries[i], pics[si][i], scale);
-            in.push_back({m.entries[i].name, std::move(pics[si][i])});
+            in[group[i]].push_back({m.entries[i].name, std::move(pics[si][i])});
         }
         // Sheets of at most 2048 x 2048 pixels (what phones' GPUs take); as many as it needs.
         const int max = 2048;
-        if (!packSheets(in, max, max, sheets[si]))
-            Where{m.shownFile, ""}.fail("a bundle texture is larger than " + std::to_string(max) + " x " +
-                                        std::to_string(max) + " pixels at " + std::to_string(scale) + "x");
+        for (const std::string& key : groupKeys) {
+            std::vector<Sheet> part;
+            if (!packSheets(in[key], max, max, part))
+                Where{m.shownFile, ""}.fail("a bundle texture is larger than " + std::to_string(max) + " x " +
+                                            std::to_string(max) + " pixels at " + std::to_string(scale) + "x");
+            for (Sheet& sh : part) sheets[si].push_back(std::move(sh));
+        }
     });
     std::vector<std::pair<size_t, size_t>> jobs;
     for (size_t si = 0; si < scales.size(); ++si)
