@@ -18,6 +18,11 @@ foreach(run "fresh|1|x86_64" "open|2|x86_64" "corrupt|3|x86_64" "corrupt|4|ARM" 
   list(GET r 1 seed)
   list(GET r 2 arch)
   set(name monkey.${record}.seed${seed}.${arch})
-  add_test(NAME ${name} COMMAND zelvo_monkey --events ${monkey_events} --seed ${seed} --record ${record} --arch ${arch})
+  set(extra)
+  if(run STREQUAL "open|2|x86_64")
+    # This seed reaches every screen within the short run: it must go on doing so.
+    set(extra --require-every-screen)
+  endif()
+  add_test(NAME ${name} COMMAND zelvo_monkey --events ${monkey_events} --seed ${seed} --record ${record} --arch ${arch} ${extra})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" TIMEOUT 600)
 endforeach()
