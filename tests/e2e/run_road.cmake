@@ -6,12 +6,13 @@
 #   GAMES        '~'-list: the level-game class of levels 1 to 20
 #   SCORES       '~'-list: the score each level's score screen counts up and saves
 #   STARS        '~'-list: the stars each level earns
+#   EXPECT_COUNTS '~'-list of "REGEX=N" for this road: so many stdout lines match REGEX
 #   TOTAL        the total the final screen shows (the sum of SCORES, given apart as a check)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 string(REPLACE "|" ";" args "${ARGS}")
-foreach(v GAMES SCORES STARS)
+foreach(v GAMES SCORES STARS EXPECT_COUNTS)
   string(REPLACE "~" ";" ${v} "${${v}}")
 endforeach()
 file(REMOVE_RECURSE "${WORKDIR}")
@@ -87,11 +88,12 @@ endforeach()
 expect_stdout_in_order("${WORKDIR}/wanted.txt")
 
 # One score screen per level, each counting its own score up once (5 a frame); 20 saves of a
-# better score and 19 of an unlock, and nothing else saved; no level without its interlude.
+# better score and 19 of an unlock, and nothing else saved; no level without its interlude; no
+# clock tick anywhere (every game answered in its first second); the road's own counts.
 foreach(item "^[0-9]+ save$=39" "^[0-9]+ log Score till Now is=20" "^[0-9]+ log Time Is Up$=20"
              "^[0-9]+ sound CountingSfx$=${count_up}" "^[0-9]+ sound GameOverSfx$=0"
-             "^[0-9]+ sound CheerFinal$=1" "^[0-9]+ log Final Score is=1" "not built yet=0"
-             "^[0-9]+ log Game Done=1")
+             "^[0-9]+ sound ClockTickSfx$=0" "^[0-9]+ sound CheerFinal$=1" "^[0-9]+ log Final Score is=1"
+             "not built yet=0" "^[0-9]+ log Game Done=1" ${EXPECT_COUNTS})
   string(REGEX MATCH "^(.*)=([0-9]+)$" m "${item}")
   set(re "${CMAKE_MATCH_1}")
   set(want "${CMAKE_MATCH_2}")

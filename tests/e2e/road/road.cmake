@@ -13,12 +13,21 @@ set(road_stars "5~5~5~5~5~5~5~5~5~5~5~5~5~5~5~5~5~5~5~4")
 set(road_right_scores "1000~1000~1500~1000~1000~1500~1000~1000~1500~1000~1500~1000~1500~1000~1000~1000~1500~1500~1000~1600")
 # Wrong: x1 throughout, 500 a level and 800 for level 20.
 set(road_wrong_scores "500~500~500~500~500~500~500~500~500~500~500~500~500~500~500~500~500~500~500~800")
+# Every try of the road by its sound. Right: each quiz and the province map plays "CorrectSfx"
+# and "ClapCorrect" (13), each graded interlude "ClapCorrect" once (7) and "CorrectSfx" for each
+# of its three right tries (21); the games 14 right answers, 15 right pairs and 8 on level 20.
+# Wrong: "WrongAnswer" for each single result (13) and each of the graded interludes' 21 tries;
+# the games as on the right road. No goat game is lost on either road.
+set(road_right_counts "^[0-9]+ sound ClapCorrect$=20~^[0-9]+ sound CorrectSfx$=71~^[0-9]+ sound (WrongAnswer|GoatLose)$=0")
+set(road_wrong_counts "^[0-9]+ sound ClapCorrect$=0~^[0-9]+ sound CorrectSfx$=37~^[0-9]+ sound WrongAnswer$=34~^[0-9]+ sound GoatLose$=0")
 foreach(road right wrong)
   if(road STREQUAL "right")
     set(scores ${road_right_scores})
+    set(counts ${road_right_counts})
     set(total 24100)
   else()
     set(scores ${road_wrong_scores})
+    set(counts ${road_wrong_counts})
     set(total 10300)
   endif()
   foreach(scale 1 2)
@@ -27,7 +36,8 @@ foreach(road right wrong)
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
                      "-DARGS=--headless|--scale|${scale}|--seed|14|--assets|${zelvo_assets_dir}|--save-dir|save|--script|road.script|--trace|-"
                      -DROAD_DIR=${road_dir} -DROAD=${road} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
-                     "-DGAMES=${road_games}" "-DSCORES=${scores}" "-DSTARS=${road_stars}" -DTOTAL=${total}
+                     "-DGAMES=${road_games}" "-DSCORES=${scores}" "-DSTARS=${road_stars}" "-DEXPECT_COUNTS=${counts}"
+                     -DTOTAL=${total}
                      -P ${CMAKE_SOURCE_DIR}/tests/e2e/run_road.cmake)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                             TIMEOUT 900)
