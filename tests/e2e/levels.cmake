@@ -98,3 +98,20 @@ foreach(scale 1 2)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                           TIMEOUT 180)
 endforeach()
+
+# Level 1 from a first start: no saved record, the title and the how-to-play pages, the province
+# question and the eagle game right, back on the map with level 2 unlocked.
+foreach(scale 1 2)
+  set(name e2e.game.level1.scale${scale})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|${scale}|--seed|1|--assets|${zelvo_assets_dir}|--save-dir|save|--script|${levels_e2e}/level1.script|--trace|-"
+                   -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DEXPECT_STDOUT_FILE=${levels_e2e}/level1.expected
+                   "-DEXPECT_STATES=MainMenu~IntroTipsSceen~MapState~LevelEagleScreen~MapState"
+                   "-DEXPECT_COUNTS=^[0-9]+ save$=2~^[0-9]+ sound CorrectSfx$=2~^[0-9]+ sound ClapCorrect$=1~^[0-9]+ sound (WrongAnswer|ClockTickSfx|GameOverSfx|GoatLose)$=0~^[0-9]+ sound CountingSfx$=200"
+                   "-DEXPECT_RECORD=\"level_2_unlocked\": *true~\"flag\": *2[.,}]~\"score1\": *1000[.,}]~\"starsCount1\": *5[.,}]~\"score\": *1000[.,}]~\"level_3_unlocked\": *false"
+                   -P ${levels_e2e}/run_level.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 180)
+endforeach()

@@ -1,7 +1,8 @@
 # Plays one level with the real binary from a saved record the test writes, then checks the trace
 # and the record the run saved.
 #   PROGRAM, ARGS ('|'-separated; the save folder is WORKDIR/save), WORKDIR
-#   UNLOCKED_UP_TO, FLAG     the record written before the run (no scores yet)
+#   UNLOCKED_UP_TO, FLAG     the record written before the run (no scores yet); without
+#                            UNLOCKED_UP_TO the run starts with no record at all (a first start)
 #   EXPECT_STDOUT_FILE       regexes, one a line, that lines of stdout must match in order
 #   EXPECT_STATES            '~'-list: the "state" lines of the trace, exactly these in this order
 #   EXPECT_COUNTS            '~'-list of "REGEX=N": so many stdout lines match REGEX
@@ -16,17 +17,19 @@ endforeach()
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}/save")
 
-set(record "{")
-foreach(n RANGE 1 20)
-  if(n LESS_EQUAL UNLOCKED_UP_TO)
-    set(unlocked true)
-  else()
-    set(unlocked false)
-  endif()
-  string(APPEND record "\"level_${n}_unlocked\": ${unlocked}, \"score${n}\": 0.0, \"starsCount${n}\": 0.0, ")
-endforeach()
-string(APPEND record "\"flag\": ${FLAG}.0, \"score\": 0.0}")
-file(WRITE "${WORKDIR}/save/saved_data.json" "${record}")
+if(DEFINED UNLOCKED_UP_TO)
+  set(record "{")
+  foreach(n RANGE 1 20)
+    if(n LESS_EQUAL UNLOCKED_UP_TO)
+      set(unlocked true)
+    else()
+      set(unlocked false)
+    endif()
+    string(APPEND record "\"level_${n}_unlocked\": ${unlocked}, \"score${n}\": 0.0, \"starsCount${n}\": 0.0, ")
+  endforeach()
+  string(APPEND record "\"flag\": ${FLAG}.0, \"score\": 0.0}")
+  file(WRITE "${WORKDIR}/save/saved_data.json" "${record}")
+endif()
 
 execute_process(COMMAND "${PROGRAM}" ${args}
                 WORKING_DIRECTORY "${WORKDIR}"
