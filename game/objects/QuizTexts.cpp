@@ -30,8 +30,9 @@ namespace {
 //   Nubian ibex (البَدَن) a cloven hoof in two halves; the vulture (النَّسْر) three long toes in
 //   front and one behind.
 // Each question stays on the board: two lines where the words allow (levels 2, 4, 5, 10), three
-// where naming the reserve in full leaves no shorter way (levels 8, 12). «وادي الزَّيْتون» is
-// joined by a no-break space, so a line never ends between the valley's two words.
+// where naming the reserve in full leaves no shorter way (levels 8, 12). «وادي الزَّيْتون» and
+// the country's name «بِلادُ الواحات» are joined by a no-break space, so a line never ends
+// inside a name.
 const std::array<QuizTexts, 12> kTexts = {{
     {2, "في مَحْمِيَّةِ وادي\u00a0الزَّيْتونِ ثَلاثَةُ مُناخاتٍ", {}},
     {4, "هَلْ تَرى الحِرْباءُ في كُلِّ اتِّجاهٍ ؟", {}},
@@ -45,10 +46,10 @@ const std::array<QuizTexts, 12> kTexts = {{
      {"تَنْظيفِ الأَسْنانِ", "إِشْعالِ النّارِ", "صُنْعِ الخُبْزِ"}},
     {14, "طائِرٌ في مَحْمِيَّةِ وادي\u00a0الزَّيْتونِ\nعُشُّهُ عَلى الأَرْضِ",
      {"الهُدْهُدُ", "البُلْبُلُ", "الشُّنّارُ"}},
-    {15, "تَعيشُ شَجَرَةُ السَّرْوِ حَتّى عُمْرِ",
+    {15, "تَعيشُ شَجَرَةُ السَّرْوِ حَتّى",
      {"20 سَنَةً", "1000 سَنَةٍ", "5 سَنَواتٍ"}},
     {16, "كَمْ يَعيشُ الزَّعْتَرُ البَرِّيُّ؟", {"عِدَّةَ سَنَواتٍ", "3 أَيّامٍ", "شَهْرًا واحِدًا"}},
-    {19, "عَدَدُ المَحْمِيّاتِ\nفي بِلادِ الواحاتِ حَتّى عامِ 2024", {"8", "3", "12"}},
+    {19, "عَدَدُ المَحْمِيّاتِ في بِلادِ\u00a0الواحاتِ\nحَتّى عامِ 2024", {"8", "3", "12"}},
     {20, "في الصّورَةِ أَثَرُ حَيَوانٍ.\nلِمَنْ هذا الأَثَرُ؟",
      {"أَثَرُ الوَشَقِ", "أَثَرُ البَدَنِ", "أَثَرُ النَّسْرِ"}},
 }};
