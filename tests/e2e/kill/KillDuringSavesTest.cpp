@@ -143,6 +143,10 @@ private:
     std::string buf_;
 };
 
+// A folder of this process's own: two runs of the test at once (two presets, a developer's
+// loop beside CI) must not write each other's records.
+fs::path scratch(const std::string& tag) { return fs::path(SCRATCH_DIR) / (tag + "-" + std::to_string(::getpid())); }
+
 void writeStart(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir / "save");
@@ -158,7 +162,7 @@ std::vector<std::string> strays(const fs::path& save) {
 }
 
 TEST(KillDuringSaves, TheRecordIsAlwaysTheOneBeforeOrAfterASave) {
-    const fs::path dir = fs::path(SCRATCH_DIR) / "kill-during-saves";
+    const fs::path dir = scratch("kill-during-saves");
 
     // Calibration: when the two saves come, and the record between them.
     writeStart(dir);
@@ -264,10 +268,11 @@ TEST(KillDuringSaves, TheRecordIsAlwaysTheOneBeforeOrAfterASave) {
     EXPECT_GT(outcomes["between"], 0);
     EXPECT_GT(outcomes["after"], 0);
     for (const auto& [k, n] : outcomes) std::printf("%s: %d\n", k.c_str(), n);
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 TEST(KillDuringSaves, AStartAfterKilledSavesRemovesTheirTemporaryFiles) {
-    const fs::path dir = fs::path(SCRATCH_DIR) / "kill-leftovers";
+    const fs::path dir = scratch("kill-leftovers");
     writeStart(dir);
     // Leftovers as killed saves of other runs leave them: other pids, cut short.
     for (const char* pid : {"1", "4242", "99999"}) std::ofstream(dir / "save" / (std::string(kRecord) + ".tmp-" + pid)) << "{\"flag\": 3";
@@ -283,6 +288,7 @@ TEST(KillDuringSaves, AStartAfterKilledSavesRemovesTheirTemporaryFiles) {
     json r = json::parse(slurp(dir / "save" / kRecord));
     EXPECT_TRUE(wellFormed(r));
     EXPECT_EQ(r["flag"], 3.0);
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
