@@ -42,4 +42,15 @@ foreach(road right wrong)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                                             TIMEOUT 900)
   endforeach()
+  # The record after each of levels 1 to 19, at scale 1 (the record does not depend on the scale,
+  # and the whole road at both scales checks it after level 20).
+  set(name e2e.game.road.${road}.records)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zelvo>
+                   "-DARGS=--headless|--scale|1|--seed|14|--assets|${zelvo_assets_dir}|--save-dir|save|--script|road.script|--trace|-"
+                   -DROAD_DIR=${road_dir} -DROAD=${road} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   "-DSCORES=${scores}" "-DSTARS=${road_stars}"
+                   -P ${CMAKE_SOURCE_DIR}/tests/e2e/run_road_records.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                                          TIMEOUT 1800)
 endforeach()
