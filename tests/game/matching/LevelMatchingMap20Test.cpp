@@ -217,7 +217,9 @@ TEST_P(Race, TheFirstHandOverDueWinsFrameByFrame) {
         r.runTo(r.sinceStart + 1);
         const int want = r.sinceStart >= c.handOverAt ? 1 : 0;
         ASSERT_EQ(r.scoreScreens(), want) << "frame " << r.sinceStart;
-        if (want) EXPECT_EQ(g->handOver().waiting(), 0) << "frame " << r.sinceStart;
+        if (want) {
+            EXPECT_EQ(g->handOver().waiting(), 0) << "frame " << r.sinceStart;
+        }
     }
     EXPECT_EQ(g->handOversRun(), 1);
     EXPECT_EQ(r.scoreScreen()->collectedStars(), 4);

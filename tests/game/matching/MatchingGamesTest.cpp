@@ -134,8 +134,9 @@ TEST_P(MatchingEndings, HandOverOnceWithTheirStars) {
     EXPECT_EQ(g->handOversRun(), 1);
     EXPECT_EQ(g->handOver().waiting(), 0);
     // After the third try no slot takes a tap.
-    if (e.tries == 3 || e.extraTryAt)
+    if (e.tries == 3 || e.extraTryAt) {
         for (const auto& s : g->board().slots()) EXPECT_FALSE(s->enabled());
+    }
     r.runTo(e.handOverAt + 3 * kFps);
     EXPECT_EQ(r.scoreScreens(), 1);
 }

@@ -132,7 +132,9 @@ TEST_P(MatchingInterludeResults, GradeTheThirdTryAndLeadToTheGame) {
     ASSERT_TRUE(result->outcome());
     EXPECT_EQ(*result->outcome(), objects::InterludeResult::gradedOutcome(g.right));
     EXPECT_EQ(result->resultClip()->assetId(), g.clip);
-    if (g.label) EXPECT_EQ(result->resultClip()->currentLabel(), g.label);
+    if (g.label) {
+        EXPECT_EQ(result->resultClip()->currentLabel(), g.label);
+    }
     EXPECT_EQ(ZelvoAndroidApp::multiplier, g.multiplier);
     // From now on the result's dim layer takes every tap meant for the board.
     for (const auto& s : r.screen->board().slots()) {
