@@ -8,10 +8,12 @@
 //     tap); bare_start exits after its one frame of every sheet. Scale 2 (640 x 960); --window
 //     opens real windows (run it under xvfb-run), else both draw headless.
 //
-//   player_bench memory [--window] [--game PATH] [--assets DIR]
+//   player_bench memory [--window] [--game PATH] [--assets DIR] [--tour SCRIPT --unlocked N --seed S]
 //     Plays a tour (title, the how-to-play pages, the map, level 2's question, its lizard game,
 //     the score screen, back to the map) and prints the resident memory (VmRSS) and the peak so
-//     far (VmHWM) of the game at each state's first frame, and the peak of the whole run.
+//     far (VmHWM) of the game at each state's first frame, and the peak of the whole run. With
+//     --tour, plays that script instead, from a record with levels 1 to N open and the flag on
+//     N, seeded with S (tests/e2e/level20.script, 20, 20 reaches the final screen).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -105,6 +107,8 @@ struct Options {
     bool window = false;
     int runs = 15;
     std::string game, bare, assets;
+    std::string tour;
+    int unlocked = 2, seed = 2;
 };
 
 std::string writeFile(const fs::path& p, const std::string& text) {
@@ -114,7 +118,7 @@ std::string writeFile(const fs::path& p, const std::string& text) {
 
 std::vector<std::string> gameArgs(const Options& o, const fs::path& work, const std::string& script) {
     std::vector<std::string> a{o.game, "--scale", "2", "--assets", o.assets, "--save-dir",
-                               (work / "save").string(), "--seed", "2", "--script", script,
+                               (work / "save").string(), "--seed", std::to_string(o.seed), "--script", script,
                                "--trace", "-"};
     if (o.window) {
         a.push_back("--window");
@@ -152,6 +156,9 @@ int main(int argc, char** argv) {
         else if (a == "--game") o.game = next();
         else if (a == "--bare") o.bare = next();
         else if (a == "--assets") o.assets = next();
+        else if (a == "--tour") o.tour = next();
+        else if (a == "--unlocked") o.unlocked = std::atoi(next().c_str());
+        else if (a == "--seed") o.seed = std::atoi(next().c_str());
         else if (o.mode.empty()) o.mode = a;
         else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
@@ -189,14 +196,14 @@ int main(int argc, char** argv) {
         summary("bare", b);
         std::printf("ratio of the medians %.2f\n", median(g) / median(b));
     } else {
-        // Levels 1 and 2 open, the flag on level 2: what the tour plays.
+        // Levels 1 to N open (2 unless asked), the flag on N: what the tour plays.
         std::string record = "{";
         for (int n = 1; n <= 20; ++n)
-            record += "\"level_" + std::to_string(n) + "_unlocked\": " + (n <= 2 ? "true" : "false") +
+            record += "\"level_" + std::to_string(n) + "_unlocked\": " + (n <= o.unlocked ? "true" : "false") +
                       ", \"score" + std::to_string(n) + "\": 0.0, \"starsCount" + std::to_string(n) + "\": 0.0, ";
-        record += "\"flag\": 2.0, \"score\": 0.0}";
+        record += "\"flag\": " + std::to_string(o.unlocked) + ".0, \"score\": 0.0}";
         writeFile(work / "save" / "saved_data.json", record);
-        const std::string script = writeFile(work / "tour.script",
+        const std::string script = !o.tour.empty() ? o.tour : writeFile(work / "tour.script",
             "until-state MainMenu 1200\nwait 60\n"
             "tap-on startGame\nuntil-state IntroTipsSceen 5\nwait 20\ntap-on nextBtn\nwait 20\n"
             "tap-on nextBtn\nwait 20\ntap-on runGame\nuntil-state MapState 5\nwait 10\n"
