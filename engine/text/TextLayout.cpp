@@ -154,10 +154,11 @@ bool shape(FT_Face face, FT_Face fallback, const std::string& s, size_t begin, s
     }
     // Visual order: from the highest level down to the lowest odd one, every stretch of runs at
     // that level or above is reversed.
-    FriBidiLevel maxLevel = 0, minOdd = 255;
+    // Levels are signed chars (at most 125); kept in ints so "no odd level yet" cannot wrap.
+    int maxLevel = 0, minOdd = 1000;
     for (const Run& r : runs) {
-        maxLevel = std::max(maxLevel, r.level);
-        if (r.level % 2) minOdd = std::min(minOdd, r.level);
+        maxLevel = std::max(maxLevel, int{r.level});
+        if (r.level % 2) minOdd = std::min(minOdd, int{r.level});
     }
     for (int lv = maxLevel; lv >= minOdd && lv > 0; --lv) {
         for (size_t i = 0; i < runs.size();) {
