@@ -78,7 +78,7 @@ void TextBlock::ensure() const {
     text::Style white = style_;
     white.color = kWhite;
     layout_ = text::layout(text_, white, scale);
-    cache_ = textureFromBitmap(text::rasterize(layout_, white), scale);
+    cache_ = textureFromBitmap(text::rasterize(layout_, white), scale, std::move(cache_));
     builtScale_ = scale;
     dirty_ = false;
     ++rebuilds_;
@@ -115,6 +115,17 @@ void TextBlock::render(RenderContext& ctx, const Matrix& toScreen, double parent
     if (a <= 0) return;
     ensure();
     if (cache_) ctx.drawTexture(*cache_, toScreen, a, style_.color);
+}
+
+TexturePtr TextBlock::textureFromBitmap(const text::Bitmap& bitmap, double scale, TexturePtr reuse) {
+    // Only a texture no one else can see changes under its holder's feet.
+    if (reuse && reuse.use_count() == 1 && reuse->sheet && reuse->sheet.use_count() == 1 && reuse->scale == scale &&
+        reuse->region.x == 0 && reuse->region.y == 0 && reuse->region.width == bitmap.width &&
+        reuse->region.height == bitmap.height && bitmap.width > 0 && bitmap.height > 0 &&
+        reuse->sheet->replacePixels(bitmap.rgba.data(), bitmap.width, bitmap.height))
+        return reuse;
+    reuse.reset();  // its GPU copy goes before the new one is made
+    return textureFromBitmap(bitmap, scale);
 }
 
 TexturePtr TextBlock::textureFromBitmap(const text::Bitmap& bitmap, double scale) {

@@ -41,6 +41,9 @@ public:
 
     // A texture of a text bitmap (drawn at `scale` pixels per logical unit); null when empty.
     static TexturePtr textureFromBitmap(const text::Bitmap& bitmap, double scale);
+    // The same, drawn into `reuse` when it is a text texture of that size and scale that nothing
+    // else holds (a counter changing its digits keeps its texture); else a new texture.
+    static TexturePtr textureFromBitmap(const text::Bitmap& bitmap, double scale, TexturePtr reuse);
 
     Rect localBounds() const override;
     DisplayObject* hitTest(Point local) override;

@@ -62,7 +62,7 @@ void TextField::rebuild(double scale) {
                                           : text::Align::Center;
     st.direction = text::Direction::LeftToRight;
     text::Layout lay = text::layout(text_, st, scale);
-    cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale);
+    cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale, std::move(cache_));
     textW_ = lay.width;
     textH_ = lay.height;
     multiLine_ = lay.lines.size() > 1;

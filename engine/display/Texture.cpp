@@ -148,6 +148,28 @@ std::size_t TextureSheet::residentBytes() const {
     return (surface_ ? one : 0) + (texture_ ? one : 0);
 }
 
+bool TextureSheet::replacePixels(const std::uint8_t* rgba, int width, int height) {
+    if (png_ || !surface_ || !keepPixels_ || width != w_ || height != h_ || !rgba) return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    auto* dst = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * surface_->pitch, rgba + y * row, row);
+    if (!texture_) return true;
+    // The GPU copy is in the format SDL chose when it was made: convert as it did then.
+    Uint32 format = 0;
+    bool ok = SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr) == 0;
+    if (ok && format == SDL_PIXELFORMAT_RGBA32) {
+        ok = SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch) == 0;
+    } else if (ok) {
+        std::vector<std::uint8_t> converted(row * height);
+        ok = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch, format,
+                               converted.data(), static_cast<int>(row)) == 0 &&
+             SDL_UpdateTexture(texture_, nullptr, converted.data(), static_cast<int>(row)) == 0;
+    }
+    if (!ok) dropGpuTexture();  // the next draw makes it again from the new pixels
+    return true;
+}
+
 void TextureSheet::dropGpuTexture() {
     if (!texture_) return;
     SDL_DestroyTexture(texture_);

@@ -43,6 +43,10 @@ public:
     SDL_Surface* surface() const;
     SDL_Texture* gpuTexture(SDL_Renderer* renderer);   // null if it cannot be made
     void keepPixels(bool keep) { keepPixels_ = keep; }
+    // Replaces the pixels of a sheet that keeps them (keepPixels) with `rgba` (RGBA32 rows of
+    // exactly width x 4 bytes), and its GPU copy too, which is updated rather than made again.
+    // False, changing nothing, when the size differs or the sheet has no pixels of its own.
+    bool replacePixels(const std::uint8_t* rgba, int width, int height);
 
     bool isDeferred() const { return png_ != nullptr; }
     // Pixels or a GPU copy in memory (always true of a sheet that is not deferred).

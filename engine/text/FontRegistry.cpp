@@ -46,7 +46,9 @@ struct Registry {
             FT_Done_Face(f.face);
         }
         faces.clear();
+        ++generation;
     }
+    unsigned generation = 0;
     FT_Library lib() {
         if (!library && FT_Init_FreeType(&library) != 0) {
             library = nullptr;
@@ -90,6 +92,11 @@ std::string fontPath(const std::string& family, bool bold) {
     const auto& f = it->second;
     if (bold) return f.bold.empty() ? f.regular : f.bold;
     return f.regular.empty() ? f.bold : f.regular;
+}
+
+unsigned faceGeneration() {
+    std::lock_guard lock(fontMutex());
+    return registry().generation;
 }
 
 FT_Face face(const std::string& path, double pixelSize) {

@@ -22,6 +22,9 @@ std::string fontPath(const std::string& family, bool bold);
 // file cannot be opened. The face lives until the program ends.
 FT_Face face(const std::string& path, double pixelSize);
 
+// Changes whenever faces are closed (so a face pointer seen before may now be another face).
+unsigned faceGeneration();
+
 // The HarfBuzz font over a face made by face(), made once and kept with the face (outlines
 // unhinted, as drawn). Null for a face that face() did not make.
 hb_font_t* hbFont(FT_Face face);

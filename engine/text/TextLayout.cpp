@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -331,6 +334,108 @@ FT_Face fallbackFace(const std::string& family, const Style& style, FT_Face face
     return detail::face(detail::fontPath(detail::kFallbackFamily, bold), pixelSize);
 }
 
+
+// One glyph's coverage as FreeType renders it at a sub-pixel origin: rows of `width` bytes.
+struct GlyphImage {
+    int left = 0, top = 0;  // bitmap_left / bitmap_top of the rendered slot
+    int width = 0, rows = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// Rendered glyphs kept per face (a face is one file at one pixel size), glyph id and sub-pixel
+// origin, so a text that changes (a counting score) blits the glyphs it drew before instead of
+// rendering their outlines again. Bounded: when full it starts again empty.
+class GlyphCache {
+public:
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+
+    const GlyphImage* find(FT_Face face, unsigned index, int dx, int dy) {
+        if (!enabled) return nullptr;
+        auto it = map_.find(Key{face, index, dx, dy});
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    const GlyphImage* put(FT_Face face, unsigned index, int dx, int dy, GlyphImage img) {
+        if (!enabled) {
+            scratch_ = std::move(img);
+            return &scratch_;
+        }
+        const std::size_t cost = img.coverage.size() + sizeof(GlyphImage) + 32;
+        if (bytes_ + cost > kMaxBytes) {
+            map_.clear();
+            bytes_ = 0;
+        }
+        bytes_ += cost;
+        return &map_.insert_or_assign(Key{face, index, dx, dy}, std::move(img)).first->second;
+    }
+    void clear() {
+        map_.clear();
+        bytes_ = 0;
+    }
+    // Faces closed since: their pointers may come back as other faces.
+    void checkFaces(unsigned generation) {
+        if (generation != generation_) clear();
+        generation_ = generation;
+    }
+    bool enabled = true;
+
+private:
+    struct Key {
+        FT_Face face;
+        unsigned index;
+        int dx, dy;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<const void*>()(k.face);
+            h ^= (static_cast<std::size_t>(k.index) * 0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2);
+            h ^= (static_cast<std::size_t>(k.dx & 0xFF) << 8 | static_cast<std::size_t>(k.dy & 0xFF)) *
+                 0xC2B2AE3D27D4EB4Full;
+            return h;
+        }
+    };
+    std::unordered_map<Key, GlyphImage, KeyHash> map_;
+    std::size_t bytes_ = 0;
+    unsigned generation_ = 0;
+    GlyphImage scratch_;
+};
+
+GlyphCache& glyphCache() {
+    static GlyphCache c;
+    return c;
+}
+
+// The glyph rendered with its origin (dx, dy) 64ths of a pixel right of and below a pixel
+// corner; null when FreeType cannot load or render it, or it is not grey coverage.
+const GlyphImage* glyphImage(FT_Face from, unsigned index, int dx, int dy) {
+    GlyphCache& cache = glyphCache();
+    cache.checkFaces(detail::faceGeneration());
+    if (const GlyphImage* hit = cache.find(from, index, dx, dy)) return hit;
+    GlyphImage img;
+    if (FT_Load_Glyph(from, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        FT_GlyphSlot slot = from->glyph;
+        // Place the outline at its exact sub-pixel origin (FreeType's y axis points up).
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Translate(&slot->outline, dx, -dy);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_Bitmap& gb = slot->bitmap;
+            if (gb.pixel_mode == FT_PIXEL_MODE_GRAY && gb.rows > 0 && gb.width > 0) {
+                img.left = slot->bitmap_left;
+                img.top = slot->bitmap_top;
+                img.width = static_cast<int>(gb.width);
+                img.rows = static_cast<int>(gb.rows);
+                img.coverage.resize(static_cast<size_t>(img.width) * img.rows);
+                const unsigned char* firstRow =
+                    gb.pitch >= 0 ? gb.buffer : gb.buffer + static_cast<ptrdiff_t>(gb.rows - 1) * -gb.pitch;
+                for (int r = 0; r < img.rows; ++r)
+                    std::memcpy(img.coverage.data() + static_cast<size_t>(r) * img.width,
+                                firstRow + static_cast<ptrdiff_t>(r) * gb.pitch, static_cast<size_t>(img.width));
+            }
+        }
+    }
+    // Failures are kept too (as an empty image), so they are not tried again every frame.
+    return cache.put(from, index, dx, dy, std::move(img));
+}
+
 }  // namespace
 
 Layout layout(const std::string& utf8, const Style& style, double scale) {
@@ -396,27 +501,18 @@ Bitmap rasterize(const Layout& lay, const Style& style) {
             const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
             const double ix = std::floor(ox), iy = std::floor(oy);
             FT_Face from = g.fallback && fallback ? fallback : face;
-            if (FT_Load_Glyph(from, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-            FT_GlyphSlot slot = from->glyph;
-            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                // Place the outline at its exact sub-pixel origin (FreeType's y axis points up).
-                FT_Outline_Translate(&slot->outline, std::lround((ox - ix) * 64),
-                                     -std::lround((oy - iy) * 64));
-            }
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-            const FT_Bitmap& gb = slot->bitmap;
-            if (gb.pixel_mode != FT_PIXEL_MODE_GRAY || gb.rows == 0 || gb.width == 0) continue;
-            const int left = static_cast<int>(ix) + slot->bitmap_left;
-            const int top = static_cast<int>(iy) - slot->bitmap_top;
-            const unsigned char* firstRow =
-                gb.pitch >= 0 ? gb.buffer : gb.buffer + static_cast<ptrdiff_t>(gb.rows - 1) * -gb.pitch;
-            for (unsigned r = 0; r < gb.rows; ++r) {
-                const int y = top + static_cast<int>(r);
+            const GlyphImage* gi = glyphImage(from, g.index, static_cast<int>(std::lround((ox - ix) * 64)),
+                                              static_cast<int>(std::lround((oy - iy) * 64)));
+            if (!gi || gi->rows == 0 || gi->width == 0) continue;
+            const int left = static_cast<int>(ix) + gi->left;
+            const int top = static_cast<int>(iy) - gi->top;
+            for (int r = 0; r < gi->rows; ++r) {
+                const int y = top + r;
                 if (y < 0 || y >= bmp.height) continue;
-                const unsigned char* src = firstRow + static_cast<ptrdiff_t>(r) * gb.pitch;
+                const unsigned char* src = gi->coverage.data() + static_cast<size_t>(r) * gi->width;
                 std::uint8_t* dst = &cov[static_cast<size_t>(y) * bmp.width];
                 const int c0 = std::max(0, -left);
-                const int c1 = std::min<int>(static_cast<int>(gb.width), bmp.width - left);
+                const int c1 = std::min(gi->width, bmp.width - left);
                 for (int c = c0; c < c1; ++c) {
                     // Coverage "over": overlapping joins do not leave light seams or dark spots.
                     unsigned a = dst[left + c], b = src[c];
@@ -437,6 +533,12 @@ Bitmap rasterize(const Layout& lay, const Style& style) {
         bmp.rgba[i * 4 + 3] = cov[i];
     }
     return bmp;
+}
+
+void setGlyphCacheEnabled(bool on) {
+    std::lock_guard lock(detail::fontMutex());
+    glyphCache().clear();
+    glyphCache().enabled = on;
 }
 
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut) {

@@ -76,5 +76,9 @@ Layout layout(const std::string& utf8, const Style& style, double scale = 1);
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut = nullptr);
 // Draws an existing layout (made by layout() with the same style at the same scale).
 Bitmap rasterize(const Layout& laidOut, const Style& style);
+// Rendered glyphs are kept (per face, size, glyph and sub-pixel origin) and reused by later
+// rasterisations; off renders every glyph afresh (a test hook: both give the same pixels).
+// Either way the kept glyphs are dropped.
+void setGlyphCacheEnabled(bool on);
 
 }  // namespace engine::text

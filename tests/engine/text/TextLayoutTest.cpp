@@ -345,6 +345,52 @@ TEST_F(TextLayoutTest, RasterizedBitmapHasTheLayoutSizeAndColouredInkWhereTheLin
     }
 }
 
+// Kept glyphs are reused at every sub-pixel origin they were rendered at: a text drawn from
+// them, alone or after texts that share its glyphs at other origins, has the very bytes of the
+// same text with every glyph rendered afresh.
+TEST_F(TextLayoutTest, KeptGlyphsDrawTheSameBytesAsGlyphsRenderedAfresh) {
+    Style latin;
+    latin.family = "Liberation Sans";
+    latin.size = 21;
+    latin.align = Align::Center;
+    latin.direction = Direction::LeftToRight;
+    Style boldLatin = latin;
+    boldLatin.bold = true;
+    boldLatin.size = 13.5;
+    struct Case {
+        std::string text;
+        Style style;
+    };
+    const std::vector<Case> cases = {
+        {"0", latin},
+        {"120", latin},
+        {"201", latin},
+        {"1209 3487 56", latin},
+        {"9999", boldLatin},
+        {"Score: 408!", boldLatin},
+        {kTurtle, arabic(16)},
+        {kYear, arabic(17.5, 150, Align::Center, -1)},
+        {kLong, arabic(15, 200, Align::Left, 2)},
+        {"أَسْرِعْ!", arabic(22)},
+    };
+    for (double scale : {1.0, 2.0}) {
+        setGlyphCacheEnabled(false);
+        std::vector<Bitmap> fresh;
+        for (const Case& c : cases) fresh.push_back(rasterize(c.text, c.style, scale));
+        setGlyphCacheEnabled(true);
+        for (int pass = 0; pass < 2; ++pass)  // glyphs kept first, then drawn from what was kept
+            for (size_t i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(cases[i].text + " at scale " + std::to_string(scale) + ", pass " +
+                             std::to_string(pass));
+                const Bitmap b = rasterize(cases[i].text, cases[i].style, scale);
+                ASSERT_GT(fresh[i].width, 0);
+                EXPECT_EQ(b.width, fresh[i].width);
+                EXPECT_EQ(b.height, fresh[i].height);
+                EXPECT_TRUE(b.rgba == fresh[i].rgba) << "the pixels differ";
+            }
+    }
+}
+
 TEST_F(TextLayoutTest, EmptyTextGivesAnEmptyBitmap) {
     Layout l;
     Bitmap b = rasterize("", arabic(), 2, &l);

@@ -54,6 +54,16 @@ public:
         return ctx.quads();
     }
 
+    // The whole surface's bytes.
+    std::vector<Uint8> pixels() const {
+        std::vector<Uint8> out;
+        for (int y = 0; y < surface_->h; ++y) {
+            auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+            out.insert(out.end(), row, row + surface_->w * 4);
+        }
+        return out;
+    }
+
     // Ink of the rows between logical y `from` and `to` (all rows by default).
     Ink ink(double from = 0, double to = 1e9) const {
         Ink out;
@@ -343,6 +353,62 @@ TEST_F(TextObjects, TextBlockTextureIsMadeAtTheDefaultScale) {
     EXPECT_EQ(b.cachedTexture()->sheet->pixelWidth(), int(std::ceil(w * 2 - 1e-6)));
     EXPECT_NEAR(b.cachedTexture()->width(), w, 0.5);
     EXPECT_NEAR(b.cachedTexture()->height(), b.textHeight(), 0.5);
+}
+
+// A counter changing its digits keeps its texture when the size stays and draws the new text in
+// it: every pixel as a text object made afresh with that text draws. A text of another size, or
+// a texture someone else holds, gets a new texture, and the held one keeps its pixels.
+TEST_F(TextObjects, AChangedTextOfTheSameSizeIsDrawnInItsOwnTexture) {
+    struct Step {
+        const char* text;
+        bool sameTexture;
+    };
+    const std::vector<Step> steps = {{"1203", true}, {"4587", true}, {"10", false}, {"99", true}};
+    for (double scale : {1.0, 2.0}) {
+        TextBlock::setDefaultScale(scale);
+        text::Style digits = TextBlock::defaultStyle();
+        digits.family = "Liberation Sans";
+        digits.size = 24;
+        TextBlock block("0000", digits);
+        TextField field(120, 40, "0000", "Arial", 24, 0xFFFFFF, true);
+        for (DisplayObject* o : {static_cast<DisplayObject*>(&block), static_cast<DisplayObject*>(&field)})
+            o->setX(7), o->setY(5);
+        Canvas blockCanvas(140, 50, scale), fieldCanvas(140, 50, scale);
+        blockCanvas.frame(block);
+        fieldCanvas.frame(field);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.text) + " at scale " + std::to_string(scale));
+            const Texture* before = block.cachedTexture().get();
+            block.setText(step.text);
+            field.setText(step.text);
+            blockCanvas.frame(block);
+            fieldCanvas.frame(field);
+            EXPECT_EQ(block.cachedTexture().get() == before, step.sameTexture);
+
+            TextBlock freshBlock(step.text, digits);
+            TextField freshField(120, 40, step.text, "Arial", 24, 0xFFFFFF, true);
+            for (DisplayObject* o : {static_cast<DisplayObject*>(&freshBlock), static_cast<DisplayObject*>(&freshField)})
+                o->setX(7), o->setY(5);
+            Canvas a(140, 50, scale), b(140, 50, scale);
+            a.frame(freshBlock);
+            b.frame(freshField);
+            EXPECT_GT(a.ink().pixels, 0);
+            EXPECT_TRUE(blockCanvas.pixels() == a.pixels()) << "the text block draws other pixels";
+            EXPECT_TRUE(fieldCanvas.pixels() == b.pixels()) << "the text field draws other pixels";
+        }
+
+        // Someone holds the texture: the change makes a new one and leaves the held one alone.
+        TexturePtr held = block.cachedTexture();
+        ASSERT_NE(held, nullptr);
+        SDL_Surface* heldPixels = held->sheet->surface();
+        ASSERT_NE(heldPixels, nullptr);
+        const std::vector<Uint8> heldBefore(static_cast<Uint8*>(heldPixels->pixels),
+                                            static_cast<Uint8*>(heldPixels->pixels) + heldPixels->pitch * heldPixels->h);
+        block.setText("66");
+        blockCanvas.frame(block);
+        EXPECT_NE(block.cachedTexture(), held);
+        EXPECT_TRUE(std::equal(heldBefore.begin(), heldBefore.end(), static_cast<Uint8*>(heldPixels->pixels)));
+    }
 }
 
 }  // namespace
