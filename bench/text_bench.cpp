@@ -8,6 +8,7 @@
 
 #include "engine/display/RenderContext.hpp"
 #include "engine/display/TextBlock.hpp"
+#include "engine/display/TextField.hpp"
 #include "engine/text/TextLayout.hpp"
 
 using namespace engine;
@@ -99,5 +100,32 @@ void BM_CachedTextBlockFrame(benchmark::State& state) {
     TextBlock::setDefaultScale(1);
 }
 BENCHMARK(BM_CachedTextBlockFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A counting score's frame at 2x: a bold system-font field takes the next number (four digits,
+// so the size stays), is drawn and its quad submitted; SDL's flush draws into a 1 x 1 clip, so
+// what is timed is the text work and the texture's upload, not the blending.
+void BM_CountUpFrame(benchmark::State& state) {
+    if (!fonts()) return state.SkipWithError("fonts missing");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) return state.SkipWithError("no software renderer");
+    const SDL_Rect clip{0, 0, 1, 1};
+    SDL_RenderSetClipRect(renderer, &clip);
+    TextField score(200, 60, "1000", "Arial", 30, 0xFFFFFF, true);
+    score.setPosition(60, 200);
+    int n = 1000;
+    for (auto _ : state) {
+        n = n >= 9995 ? 1000 : n + 5;
+        score.setText(std::to_string(n));
+        RenderContext ctx(renderer, 2, 2, 2);
+        score.render(ctx, score.localMatrix(), 1);
+        ctx.flush();
+        SDL_RenderFlush(renderer);
+    }
+    TextureSheet::releaseRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_CountUpFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
