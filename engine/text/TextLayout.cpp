@@ -347,7 +347,7 @@ struct GlyphImage {
 // rendering their outlines again. Bounded: when full it starts again empty.
 class GlyphCache {
 public:
-    static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr std::size_t kMaxBytes = 1u << 20;
 
     const GlyphImage* find(FT_Face face, unsigned index, int dx, int dy) {
         if (!enabled) return nullptr;
