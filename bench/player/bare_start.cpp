@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
     SDL_Texture* splash = toTexture(r, decodeSurface(loading.data(), loading.size()));
     show(splash);
 
-    for (const char* f : {"/2x/AssetsPart1.xml", "/2x/AssetsPart2.xml", "/particle/particle.pex",
+    for (const char* f : {"/2x/AssetsPart1.xml", "/2x/AssetsPart2.xml", "/2x/AssetsPart3.xml", "/particle/particle.pex",
                           "/particle/texture.png", "/fonts/AraAlmBon.otf",
                           "/fonts/LiberationSans-Regular.ttf", "/fonts/LiberationSans-Bold.ttf"})
         (void)readFile(assets + f);
     std::vector<std::future<SDL_Surface*>> decoding;
-    for (const char* f : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png"})
+    for (const char* f : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png"})
         decoding.push_back(decodeAsync(readFile(assets + f)));
     for (const char* f : {"music", "button", "ansBubble", "clap", "correctSfx", "countingSfx",
                           "fallingRock", "finalAudioCheer", "gameOver", "goatLose", "magicDust",

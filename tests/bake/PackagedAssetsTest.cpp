@@ -97,7 +97,7 @@ TEST(PackagedAssets, EveryTextureMeasuresTheSameAtBothScales) {
     auto entries = manifest(kSrc / "textures.json");
     std::map<int, std::map<std::string, Sub>> atScale[3];
     for (int scale : {1, 2}) {
-        for (int atlas : {1, 2}) {
+        for (int atlas : {1, 2, 3}) {
             std::string base = "AssetsPart" + std::to_string(atlas);
             fs::path dir = kOut / (std::to_string(scale) + "x");
             auto subs = parseAtlas(slurp(dir / (base + ".xml")), base + ".png", (dir / base).string());
@@ -114,14 +114,17 @@ TEST(PackagedAssets, EveryTextureMeasuresTheSameAtBothScales) {
             ASSERT_TRUE(subs.count(name)) << name << " missing from AssetsPart" << e.atlas << " at " << scale << "x";
             EXPECT_EQ(subs[name].w, e.w * scale) << name << " at " << scale << "x";
             EXPECT_EQ(subs[name].h, e.h * scale) << name << " at " << scale << "x";
-            EXPECT_FALSE(atScale[scale][3 - e.atlas].count(name)) << name << " is in both atlases";
+            for (int other : {1, 2, 3}) {
+                if (other == e.atlas) continue;
+                EXPECT_FALSE(atScale[scale][other].count(name)) << name << " is in two atlases";
+            }
         }
         EXPECT_EQ(atScale[2][e.atlas][name].w, 2 * atScale[1][e.atlas][name].w) << name;
         EXPECT_EQ(atScale[2][e.atlas][name].h, 2 * atScale[1][e.atlas][name].h) << name;
     }
     // Nothing in the sheets that the manifest does not name.
     for (int scale : {1, 2})
-        for (int atlas : {1, 2})
+        for (int atlas : {1, 2, 3})
             for (const auto& [name, s] : atScale[scale][atlas]) EXPECT_TRUE(entries.count(name)) << name;
 }
 

@@ -107,7 +107,7 @@ void bakeTextures(const Options& o) {
     };
     std::vector<Job> sheets;
     for (size_t si = 0; si < scales.size(); ++si)
-        for (int atlas : {1, 2}) sheets.push_back({scales[si], atlas, {}});
+        for (int atlas : {1, 2, 3}) sheets.push_back({scales[si], atlas, {}});
     parallelFor(sheets.size(), o.jobs, [&](size_t k) {
         Job& j = sheets[k];
         size_t si = j.scale == 1 ? 0 : 1;
