@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetManager.hpp"
 #include "engine/runtime/Keys.hpp"
@@ -174,6 +177,19 @@ TEST(StartUp, EachScaleLoadsItsOwnAtlasesAndBundleAndClipsComeOutAtTheSameSize) 
         EXPECT_TRUE(h.logged(std::string("asset: loaded sheet AssetsPart1 (") + ZELVO_ASSETS_DIR + "/" +
                              (scale == 1 ? "1x" : "2x") + "/AssetsPart1.png, " +
                              std::to_string(sheet->pixelWidth()) + "x" + std::to_string(sheet->pixelHeight()) + ")"));
+        // Every name of the texture manifest, whichever atlas the bake put it on, resolves at
+        // its logical size: a sheet missing from the catalogue would leave its names unset.
+        std::ifstream manifest(std::string(ZELVO_SOURCE_DIR) + "/assets/textures.json");
+        auto textures = nlohmann::json::parse(manifest).at("textures");
+        ASSERT_FALSE(textures.empty());
+        for (const auto& e : textures) {
+            std::string name = e.at("name");
+            auto t = ZelvoAndroidApp::assetManager->getTexture(name);
+            ASSERT_NE(t, nullptr) << name;
+            EXPECT_EQ(t->width(), e.at("width").get<double>()) << name;
+            EXPECT_EQ(t->height(), e.at("height").get<double>()) << name;
+            EXPECT_EQ(t->region.width, e.at("width").get<int>() * scale) << name;
+        }
 
         auto clip = ZelvoAndroidApp::kavo->getMC("IntroScreen");
         ASSERT_NE(clip, nullptr);
