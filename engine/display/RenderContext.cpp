@@ -32,6 +32,7 @@ RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scale
 
 RenderContext::RenderContext(RenderContext&& o) noexcept
     : software_(o.software_), currentTex_(o.currentTex_), currentMode_(o.currentMode_),
+      sheetsOnly_(o.sheetsOnly_),
       verts_(std::move(o.verts_)), idx_(std::move(o.idx_)), keep_(o.keep_), renderer_(o.renderer_),
       sx_(o.sx_), sy_(o.sy_), assetScale_(o.assetScale_), drawCalls_(o.drawCalls_), quads_(o.quads_) {
     o.keep_ = nullptr;  // the storage goes back once, from this one
@@ -50,6 +51,7 @@ void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
         flush();
         currentTex_ = tex;
         currentMode_ = mode;
+        sheetsOnly_ = true;
     }
 }
 
@@ -177,6 +179,7 @@ void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, 
                                  int ni, SDL_BlendMode mode) {
     if (!renderer_ || !v || nv <= 0) return;
     begin(tex, mode);
+    sheetsOnly_ = false;  // a texture of the caller's: its blend mode is not known
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < nv; ++i) {
         SDL_Vertex vx = v[i];
@@ -199,19 +202,24 @@ void RenderContext::flush() {
         idx_.clear();
         return;
     }
-    SDL_BlendMode previous = SDL_BLENDMODE_NONE;
-    if (currentTex_) {
+    // SDL checks its arguments on every state call, and each costs about as much as queueing a
+    // small batch: a state is set only where it is not already the one wanted. A texture of a
+    // sheet holds the blend mode from its upload (gpuTexture), and another mode is always put
+    // back after its batch.
+    SDL_BlendMode previous = currentMode_;
+    const bool setTextureMode = currentTex_ && (currentMode_ != SDL_BLENDMODE_BLEND || !sheetsOnly_);
+    if (setTextureMode) {
         SDL_SetTextureBlendMode(currentTex_, currentMode_);
-    } else {
+    } else if (!currentTex_) {
         // Untextured geometry uses the renderer's draw blend mode.
         SDL_GetRenderDrawBlendMode(renderer_, &previous);
-        SDL_SetRenderDrawBlendMode(renderer_, currentMode_);
+        if (previous != currentMode_) SDL_SetRenderDrawBlendMode(renderer_, currentMode_);
     }
     SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), static_cast<int>(verts_.size()),
                        idx_.data(), static_cast<int>(idx_.size()));
-    if (currentTex_) {
+    if (setTextureMode) {
         if (currentMode_ != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(currentTex_, SDL_BLENDMODE_BLEND);
-    } else {
+    } else if (!currentTex_ && previous != currentMode_) {
         SDL_SetRenderDrawBlendMode(renderer_, previous);
     }
     ++drawCalls_;

@@ -69,6 +69,7 @@ private:
     bool software_ = false;
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
+    bool sheetsOnly_ = true;  // the batch's texture came from a sheet only (not drawVertices)
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     Storage* keep_ = nullptr;

@@ -297,6 +297,60 @@ TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
     EXPECT_EQ(at(60, 60), kGreenPx);
 }
 
+// Each batch draws in its own blend mode, whatever the texture or the renderer was left at
+// before, and the renderer's draw mode is given back as it was found.
+TEST_F(Canvas, EachBatchBlendsInItsOwnModeAndLeavesTheStateAsFound) {
+    auto red = Texture::fromSheet(makeSheet(4, 4, [](int, int) { return kRed; }), 1, "red");
+    SDL_Texture* sheetTex = red->sheet->gpuTexture(ren);
+    ASSERT_NE(sheetTex, nullptr);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_Texture* own = SDL_CreateTextureFromSurface(ren, s);  // a caller's, not a sheet's
+    SDL_FreeSurface(s);
+    ASSERT_NE(own, nullptr);
+    SDL_SetTextureBlendMode(own, SDL_BLENDMODE_NONE);
+    // A half-transparent red square 8 wide at x on green: blended it keeps half the green,
+    // added it keeps all of it, copied it keeps none.
+    auto square = [](float x, SDL_Vertex* v) {
+        const SDL_Color c{255, 255, 255, 128};
+        v[0] = {{x, 0}, c, {0, 0}}, v[1] = {{x + 8, 0}, c, {1, 0}};
+        v[2] = {{x + 8, 8}, c, {1, 1}}, v[3] = {{x, 8}, c, {0, 1}};
+    };
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    for (int frame = 0; frame < 2; ++frame) {
+        SDL_SetRenderDrawColor(ren, 0, 255, 0, 255);
+        SDL_RenderClear(ren);
+        SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+        SDL_Vertex v[4];
+        RenderContext ctx(ren, 1, 1, 1);
+        square(0, v);
+        ctx.drawVertices(sheetTex, v, 4, idx, 6, SDL_BLENDMODE_ADD);
+        ctx.drawTexture(*red, Matrix{2, 0, 0, 2, 16, 0}, 0.5);
+        square(32, v);
+        ctx.drawVertices(own, v, 4, idx, 6, SDL_BLENDMODE_BLEND);
+        ctx.drawQuad(8, 8, Matrix{1, 0, 0, 1, 48, 0}, 0.5, 0xFF0000);
+        ctx.flush();
+        SDL_RenderFlush(ren);
+        EXPECT_EQ(ctx.drawCalls(), 4);
+        struct Case {
+            int x;
+            Rgba want;
+            const char* what;
+        };
+        for (const Case& k : {Case{4, {128, 255, 0, 255}, "a sheet's texture, added"},
+                              Case{20, {128, 127, 0, 255}, "the same texture, blended"},
+                              Case{36, {128, 127, 0, 255}, "a caller's copying texture, blended"},
+                              Case{52, {128, 127, 0, 255}, "a solid quad, blended"}})
+            expectNear(at(k.x, 4), k.want, 2, k.what);
+        SDL_BlendMode mode;
+        SDL_GetTextureBlendMode(sheetTex, &mode);
+        EXPECT_EQ(mode, SDL_BLENDMODE_BLEND) << "frame " << frame;
+        SDL_GetRenderDrawBlendMode(ren, &mode);
+        EXPECT_EQ(mode, SDL_BLENDMODE_NONE) << "frame " << frame;
+    }
+    SDL_DestroyTexture(own);
+}
+
 TEST_F(Canvas, FramesOverKeptStorageReuseItsArraysAndDrawTheSame) {
     // 2,000 quads in one run: arrays past malloc's mmap threshold, which a fresh context regrew.
     RenderContext::Storage keep;
