@@ -90,23 +90,11 @@ expect_stdout_in_order("${WORKDIR}/wanted.txt")
 # One score screen per level, each counting its own score up once (5 a frame); 20 saves of a
 # better score and 19 of an unlock, and nothing else saved; no level without its interlude; no
 # clock tick anywhere (every game answered in its first second); the road's own counts.
-foreach(item "^[0-9]+ save$=39" "^[0-9]+ log Score till Now is=20" "^[0-9]+ log Time Is Up$=20"
-             "^[0-9]+ sound CountingSfx$=${count_up}" "^[0-9]+ sound GameOverSfx$=0"
-             "^[0-9]+ sound ClockTickSfx$=0" "^[0-9]+ sound CheerFinal$=1" "^[0-9]+ log Final Score is=1"
-             "not built yet=0" "^[0-9]+ log Game Done=1" ${EXPECT_COUNTS})
-  string(REGEX MATCH "^(.*)=([0-9]+)$" m "${item}")
-  set(re "${CMAKE_MATCH_1}")
-  set(want "${CMAKE_MATCH_2}")
-  set(n 0)
-  foreach(line IN LISTS out_lines)
-    if(line MATCHES "${re}")
-      math(EXPR n "${n} + 1")
-    endif()
-  endforeach()
-  if(NOT n EQUAL want)
-    fail("${n} stdout lines match '${re}', expected ${want}")
-  endif()
-endforeach()
+set(road_counts "^[0-9]+ save$=39" "^[0-9]+ log Score till Now is=20" "^[0-9]+ log Time Is Up$=20"
+                "^[0-9]+ sound CountingSfx$=${count_up}" "^[0-9]+ sound GameOverSfx$=0"
+                "^[0-9]+ sound ClockTickSfx$=0" "^[0-9]+ sound CheerFinal$=1" "^[0-9]+ log Final Score is=1"
+                "not built yet=0" "^[0-9]+ log Game Done=1" ${EXPECT_COUNTS})
+expect_counts(road_counts)
 
 # The record at the end: every level's score and stars, all twenty unlocked, the flag at 20 and
 # the total.
