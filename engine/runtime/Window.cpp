@@ -49,9 +49,17 @@ bool WindowDriver::open(Application& app, const Options& o, std::string& error) 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // The software renderer presents its own framebuffer. Left to itself, SDL probes an OpenGL
+    // context first to decide how to present it, which maps the GL driver (tens of MB resident
+    // for good) without ever using it. A user's own setting of the hint still wins.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
