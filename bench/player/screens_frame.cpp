@@ -7,19 +7,25 @@
 // drawn by Application::render into SDL's software renderer on a hidden 640 x 960 window of the
 // dummy video driver with SDL_HINT_RENDER_BATCHING on, so SDL_RenderGeometry only checks and
 // queues (the flush after the timed part draws into a 1 x 1 clip rectangle): what is timed is
-// our frame (update and draw submission) and SDL's queueing. This program's SDL_RenderGeometry
-// stands in front of SDL's and keeps a copy of every batch; the raw side replays the captured
-// frames as a hand-written renderer would (a clear, then one call per batch, the blend mode set
-// where it changes), through the same forwarding function. Times are the thread's CPU time, the
-// raw side the fastest of 20 replays of each frame.
+// our frame (update and draw submission) and SDL's queueing.
 //
-//   screens_frame
+// This program's SDL_RenderGeometry stands in front of SDL's and copies every batch into arrays
+// kept for the run and filled in place (no allocation while timed). Right after each engine
+// frame the raw side replays that frame once, as a hand-written renderer would (a clear, then
+// one call per batch, the blend mode set where it changes), through the same forwarding
+// function; then it replays it once more with the copy on, which gives what the copy costs in
+// the engine's frame (subtracted from it). Both sides: each frame once, in the same order,
+// thread CPU time; the tour is run `repeats` times (a fresh game each, the same seed and taps)
+// and each figure is the median over the tours.
+//
+//   screens_frame [repeats]     (default 5)
 #include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,11 +42,20 @@ const GeometryFn sdlRenderGeometry = reinterpret_cast<GeometryFn>(dlsym(RTLD_NEX
 struct Batch {
     SDL_Texture* texture;
     SDL_BlendMode mode;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    int firstVertex, numVertices;
+    int firstIndex, numIndices;  // firstIndex -1: drawn without indices
 };
-using Frame = std::vector<Batch>;
-Frame* gCapture = nullptr;
+
+// One frame's batches, in arrays written before timing (so their pages are in) and reused.
+struct Capture {
+    std::vector<Batch> batches = std::vector<Batch>(4096);
+    std::vector<SDL_Vertex> vertices = std::vector<SDL_Vertex>(1 << 16);
+    std::vector<int> indices = std::vector<int>(3 << 15);
+    int nb = 0, nv = 0, ni = 0;
+    bool overflow = false;
+    void clear() { nb = nv = ni = 0; }
+};
+Capture* gCapture = nullptr;
 
 double cpuMs() {
     timespec t{};
@@ -52,81 +67,106 @@ double cpuMs() {
 
 extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
                                   int numVertices, const int* indices, int numIndices) {
-    if (gCapture) {
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        if (texture)
-            SDL_GetTextureBlendMode(texture, &mode);
-        else
-            SDL_GetRenderDrawBlendMode(renderer, &mode);
-        Batch b{texture, mode, {vertices, vertices + numVertices}, {}};
-        if (indices) b.indices.assign(indices, indices + numIndices);
-        gCapture->push_back(std::move(b));
+    if (Capture* c = gCapture) {
+        const bool fits = c->nb < static_cast<int>(c->batches.size()) &&
+                          c->nv + numVertices <= static_cast<int>(c->vertices.size()) &&
+                          (!indices || c->ni + numIndices <= static_cast<int>(c->indices.size()));
+        if (!fits) {
+            c->overflow = true;
+        } else {
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            if (texture)
+                SDL_GetTextureBlendMode(texture, &mode);
+            else
+                SDL_GetRenderDrawBlendMode(renderer, &mode);
+            c->batches[static_cast<size_t>(c->nb++)] =
+                Batch{texture, mode, c->nv, numVertices, indices ? c->ni : -1, indices ? numIndices : 0};
+            std::memcpy(&c->vertices[static_cast<size_t>(c->nv)], vertices, sizeof(SDL_Vertex) * static_cast<size_t>(numVertices));
+            c->nv += numVertices;
+            if (indices) {
+                std::memcpy(&c->indices[static_cast<size_t>(c->ni)], indices, sizeof(int) * static_cast<size_t>(numIndices));
+                c->ni += numIndices;
+            }
+        }
     }
     return sdlRenderGeometry(renderer, texture, vertices, numVertices, indices, numIndices);
 }
 
 namespace {
 
-struct Side {
-    double engineMs = 0, rawMs = 0;
-    int frames = 0, calls = 0, quads = 0;
-};
-
-void replay(SDL_Renderer* r, const Frame& f) {
+// A hand-written renderer's frame: a clear, one call per batch. Textures rest in blending (as
+// the engine's sheets do), so one drawn in another mode is set for its batch and put back; the
+// draw mode of solid batches is set where it changes.
+void replay(SDL_Renderer* r, const Capture& f) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    SDL_Texture* lastTex = nullptr;
-    SDL_BlendMode lastMode = SDL_BLENDMODE_INVALID;
-    for (const Batch& b : f) {
-        if (b.texture) {
-            if (b.texture != lastTex || b.mode != lastMode) SDL_SetTextureBlendMode(b.texture, b.mode);
-        } else if (b.mode != lastMode) {
+    SDL_BlendMode drawMode = SDL_BLENDMODE_INVALID;
+    for (int i = 0; i < f.nb; ++i) {
+        const Batch& b = f.batches[static_cast<size_t>(i)];
+        const bool otherMode = b.texture && b.mode != SDL_BLENDMODE_BLEND;
+        if (otherMode) {
+            SDL_SetTextureBlendMode(b.texture, b.mode);
+        } else if (!b.texture && b.mode != drawMode) {
             SDL_SetRenderDrawBlendMode(r, b.mode);
+            drawMode = b.mode;
         }
-        lastTex = b.texture;
-        lastMode = b.mode;
-        SDL_RenderGeometry(r, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                           b.indices.empty() ? nullptr : b.indices.data(), static_cast<int>(b.indices.size()));
+        SDL_RenderGeometry(r, b.texture, &f.vertices[static_cast<size_t>(b.firstVertex)], b.numVertices,
+                           b.firstIndex < 0 ? nullptr : &f.indices[static_cast<size_t>(b.firstIndex)], b.numIndices);
+        if (otherMode) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     }
-    // Textures keep the blend mode the engine leaves them with.
-    for (const Batch& b : f)
-        if (b.texture) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
 }
 
-// Runs `frames` frames of the game, each updated and drawn, timing the engine side and
-// capturing its batches; then times the raw replay of each.
-Side measure(gametest::GameHarness& h, SDL_Renderer* r, int frames) {
-    Side s;
-    std::vector<Frame> captured(static_cast<size_t>(frames));
+// One screen's figures over one tour, in ms summed over its frames.
+struct Sums {
+    double engineMs = 0, rawMs = 0, copiedMs = 0;
+    long calls = 0, quads = 0;
+    int frames = 0;
+};
+
+// Runs `frames` frames of the game, each updated and drawn (timed, its batches copied), then
+// replayed raw, and replayed raw once more with the copy on (the two replays in turns first).
+bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
+    static Capture frame, scratch;
     for (int i = 0; i < frames; ++i) {
-        gCapture = &captured[static_cast<size_t>(i)];
-        const double t0 = cpuMs();
+        frame.clear();
+        gCapture = &frame;
+        double t0 = cpuMs();
         h.app().runFrame();
         h.app().render(r);
         s.engineMs += cpuMs() - t0;
         gCapture = nullptr;
         SDL_RenderFlush(r);
-    }
-    for (const Frame& f : captured) {
-        double best = 1e9;
-        for (int k = 0; k < 20; ++k) {
-            const double t0 = cpuMs();
-            replay(r, f);
-            best = std::min(best, cpuMs() - t0);
+        auto plain = [&] {
+            const double t = cpuMs();
+            replay(r, frame);
+            s.rawMs += cpuMs() - t;
             SDL_RenderFlush(r);
+        };
+        auto copied = [&] {
+            scratch.clear();
+            gCapture = &scratch;
+            const double t = cpuMs();
+            replay(r, frame);
+            s.copiedMs += cpuMs() - t;
+            gCapture = nullptr;
+            SDL_RenderFlush(r);
+        };
+        if (i % 2) {
+            plain();
+            copied();
+        } else {
+            copied();
+            plain();
         }
-        s.rawMs += best;
-        s.calls += static_cast<int>(f.size());
-        for (const Batch& b : f) s.quads += static_cast<int>(b.indices.size() / 6);
+        if (frame.overflow || scratch.overflow) {
+            std::fprintf(stderr, "screens_frame: a frame outgrew the capture arrays\n");
+            return false;
+        }
+        s.calls += frame.nb;
+        for (int b = 0; b < frame.nb; ++b) s.quads += frame.batches[static_cast<size_t>(b)].numIndices / 6;
     }
-    s.frames = frames;
-    return s;
-}
-
-void report(const char* what, const Side& s) {
-    std::printf("%-40s %4d frames  %5.1f calls %6.1f quads a frame  engine %7.1f us  raw %7.1f us  ratio %.2f\n",
-                what, s.frames, double(s.calls) / s.frames, double(s.quads) / s.frames,
-                1000 * s.engineMs / s.frames, 1000 * s.rawMs / s.frames, s.engineMs / s.rawMs);
+    s.frames += frames;
+    return true;
 }
 
 void runFrames(gametest::GameHarness& h, SDL_Renderer* r, int n) {
@@ -137,9 +177,68 @@ void runFrames(gametest::GameHarness& h, SDL_Renderer* r, int n) {
     }
 }
 
+constexpr const char* kScreens[] = {"the map", "the lizard game, the answer running",
+                                    "the score screen: drop, count-up, bursts", "the score screen: count-up to its end"};
+constexpr int kScreenCount = 4;
+
+// One tour of the game from a fresh start; false if it lost its way.
+bool tour(SDL_Renderer* r, Sums (&out)[kScreenCount]) {
+    std::string record = "{";
+    for (int n = 1; n <= 20; ++n)
+        record += "\"level_" + std::to_string(n) + "_unlocked\": " + (n <= 2 ? "true" : "false") + ", \"score" +
+                  std::to_string(n) + "\": 0.0, \"starsCount" + std::to_string(n) + "\": 0.0, ";
+    record += "\"flag\": 2.0, \"score\": 0.0}";
+    gametest::GameHarness::Options o;
+    o.scale = 2;
+    o.savedDataJson = record;
+    o.start = false;
+    gametest::GameHarness h(o);
+    engine::Random::shared().seed(2);
+    h.start();
+    auto until = [&](const std::string& state) {
+        for (int i = 0; i < 600 && h.app().stateName() != state; ++i) runFrames(h, r, 1);
+        return h.app().stateName() == state;
+    };
+    auto tapOn = [&](const char* name) {
+        if (!h.tapOn(name)) std::fprintf(stderr, "screens_frame: no %s on screen\n", name);
+    };
+    if (!until("MainMenu")) return false;
+    runFrames(h, r, 60);
+    tapOn("startGame");
+    until("IntroTipsSceen");
+    tapOn("nextBtn");
+    tapOn("nextBtn");
+    tapOn("runGame");
+    if (!until("MapState")) return false;
+    runFrames(h, r, 60);
+    if (!measure(h, r, 120, out[0])) return false;
+    tapOn("level2");
+    runFrames(h, r, 170);
+    h.tap(160, 305);
+    runFrames(h, r, 100);
+    tapOn("true");
+    runFrames(h, r, 150);
+    h.tap(160, 296);
+    if (!until("LevelLizzardScreen")) return false;
+    runFrames(h, r, 170);
+    h.tap(160, 305);
+    runFrames(h, r, 20);
+    tapOn("ans1");
+    if (!measure(h, r, 150, out[1])) return false;
+    runFrames(h, r, 30);
+    return measure(h, r, 300, out[2]) && measure(h, r, 50, out[3]);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -149,52 +248,30 @@ int main() {
     if (!r) return 1;
     SDL_Rect clip{0, 0, 1, 1};
     SDL_RenderSetClipRect(r, &clip);
-    {
-        std::string record = "{";
-        for (int n = 1; n <= 20; ++n)
-            record += "\"level_" + std::to_string(n) + "_unlocked\": " + (n <= 2 ? "true" : "false") + ", \"score" +
-                      std::to_string(n) + "\": 0.0, \"starsCount" + std::to_string(n) + "\": 0.0, ";
-        record += "\"flag\": 2.0, \"score\": 0.0}";
-        gametest::GameHarness::Options o;
-        o.scale = 2;
-        o.savedDataJson = record;
-        o.start = false;
-        gametest::GameHarness h(o);
-        engine::Random::shared().seed(2);
-        h.start();
-        auto until = [&](const std::string& state) {
-            for (int i = 0; i < 600 && h.app().stateName() != state; ++i) runFrames(h, r, 1);
-            return h.app().stateName() == state;
-        };
-        auto tapOn = [&](const char* name) {
-            if (!h.tapOn(name)) std::fprintf(stderr, "screens_frame: no %s on screen\n", name);
-        };
-        if (!until("MainMenu")) return 1;
-        runFrames(h, r, 60);
-        tapOn("startGame");
-        until("IntroTipsSceen");
-        tapOn("nextBtn");
-        tapOn("nextBtn");
-        tapOn("runGame");
-        if (!until("MapState")) return 1;
-        runFrames(h, r, 60);
-        report("the map", measure(h, r, 120));
-        tapOn("level2");
-        runFrames(h, r, 170);
-        h.tap(160, 305);
-        runFrames(h, r, 100);
-        tapOn("true");
-        runFrames(h, r, 150);
-        h.tap(160, 296);
-        if (!until("LevelLizzardScreen")) return 1;
-        runFrames(h, r, 170);
-        h.tap(160, 305);
-        runFrames(h, r, 20);
-        tapOn("ans1");
-        report("the lizard game, the answer running", measure(h, r, 150));
-        runFrames(h, r, 30);
-        report("the score screen: drop, count-up, bursts", measure(h, r, 300));
-        report("the score screen: count-up to its end", measure(h, r, 50));
+    std::vector<Sums> tours[kScreenCount];
+    for (int t = 0; t < repeats; ++t) {
+        Sums s[kScreenCount];
+        if (!tour(r, s)) return 1;
+        for (int k = 0; k < kScreenCount; ++k) tours[k].push_back(s[k]);
+    }
+    std::printf("%d tours, medians; copy = the benchmark's own copy of the batches, taken off the engine's time\n",
+                repeats);
+    for (int k = 0; k < kScreenCount; ++k) {
+        std::vector<double> engine, raw, copy, ratio;
+        for (const Sums& s : tours[k]) {
+            const double us = 1000.0 / s.frames;
+            const double c = (s.copiedMs - s.rawMs) * us;
+            engine.push_back(s.engineMs * us);
+            raw.push_back(s.rawMs * us);
+            copy.push_back(c);
+            ratio.push_back((s.engineMs * us - c) / (s.rawMs * us));
+        }
+        const Sums& s = tours[k].front();
+        const double e = median(engine), w = median(raw), c = median(copy);
+        std::printf("%-40s %4d frames  %5.1f calls %6.1f quads a frame  engine %6.1f us  copy %4.2f us  raw %5.2f us"
+                    "  ratio %.2f (tours %.2f-%.2f)\n",
+                    kScreens[k], s.frames, double(s.calls) / s.frames, double(s.quads) / s.frames, e, c, w, (e - c) / w,
+                    *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);
