@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include "engine/core/Log.hpp"
 
@@ -48,6 +50,34 @@ SDL_Surface* decodeRgba(const std::vector<std::uint8_t>& bytes) {
         s = converted;
     }
     return s;
+}
+
+// Decodes PNG bytes as RGBA32 rows into pixels (w x h, rows pitch bytes apart): the same
+// pixels SDL_image gives (no gamma or colour-space change for the bake's 8-bit sRGB files).
+// False when they do not decode to that size. Runs on any thread.
+bool decodePngInto(const std::vector<std::uint8_t>& bytes, void* pixels, int pitch, int w, int h) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    if (static_cast<int>(image.width) != w || static_cast<int>(image.height) != h || pitch < w * 4) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    // The stride counts components, one byte each here.
+    const bool ok = png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+struct StreamTarget {
+    SDL_Renderer* renderer = nullptr;
+    std::thread::id thread;  // the game's: SDL's textures are made there only
+};
+StreamTarget& streamTargetState() {
+    static auto* t = new StreamTarget;  // never destroyed, like the upload list
+    return *t;
 }
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
@@ -99,12 +129,55 @@ void TextureSheet::holdPrefetches(bool hold) {
         if (auto sheet = w.lock()) sheet->prefetch();
 }
 
+void TextureSheet::setStreamTarget(SDL_Renderer* renderer) {
+    streamTargetState().renderer = renderer;
+    streamTargetState().thread = std::this_thread::get_id();
+}
+
+SDL_Renderer* TextureSheet::streamTarget() { return streamTargetState().renderer; }
+
+bool TextureSheet::startStreaming(bool onWorker) {
+    const StreamTarget& target = streamTargetState();
+    if (!png_ || keepPixels_ || !target.renderer || target.thread != std::this_thread::get_id()) return false;
+    SDL_Texture* t = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+    if (!t) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    dropGpuTexture();
+    texture_ = t;
+    owner_ = target.renderer;
+    uploaded().push_back(this);
+    auto decode = [png = png_, pixels, pitch, w = w_, h = h_] { return decodePngInto(*png, pixels, pitch, w, h); };
+    streaming_ = std::async(onWorker ? std::launch::async : std::launch::deferred, decode);
+    return true;
+}
+
+bool TextureSheet::finishStreaming() {
+    if (!streaming_.valid()) return true;
+    const bool ok = streaming_.get();
+    SDL_UnlockTexture(texture_);
+    if (!ok) {
+        log("texture: cannot decode a sheet of " + std::to_string(w_) + "x" + std::to_string(h_) +
+            " from its PNG bytes");
+        failed_ = true;
+        dropGpuTexture();
+    }
+    return ok;
+}
+
 void TextureSheet::prefetch() {
     if (!png_ || failed_ || surface_ || texture_ || decoding_.valid()) return;
     if (prefetchHold().on) {
         prefetchHold().waiting.push_back(weak_from_this());
         return;
     }
+    if (startStreaming(true)) return;
     IMG_Init(IMG_INIT_PNG);  // the PNG loader set up here, not first touched on a worker
     decoding_ = std::async(std::launch::async, [png = png_] {
         SDL_Surface* s = decodeRgba(*png);
@@ -172,6 +245,10 @@ bool TextureSheet::replacePixels(const std::uint8_t* rgba, int width, int height
 
 void TextureSheet::dropGpuTexture() {
     if (!texture_) return;
+    if (streaming_.valid()) {  // the worker still writes into it
+        streaming_.get();
+        SDL_UnlockTexture(texture_);
+    }
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
@@ -180,7 +257,10 @@ void TextureSheet::dropGpuTexture() {
 
 SDL_Texture* TextureSheet::gpuTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
-    if (texture_ && owner_ == renderer) return texture_;
+    if (texture_ && owner_ == renderer) return finishStreaming() ? texture_ : nullptr;
+    // A deferred sheet's first need for the stream target, not prefetched: straight in too.
+    if (!surface_ && renderer == streamTarget() && !failed_ && !decoding_.valid() && startStreaming(false))
+        return finishStreaming() ? texture_ : nullptr;
     if (!surface_ && png_) ensurePixels();  // a deferred sheet's first need, after a release, or for another renderer
     if (!surface_) {
         if (failed_) return nullptr;
@@ -208,6 +288,7 @@ SDL_Texture* TextureSheet::gpuTexture(SDL_Renderer* renderer) {
 }
 
 void TextureSheet::releaseRenderer(SDL_Renderer* renderer) {
+    if (streamTargetState().renderer == renderer) streamTargetState().renderer = nullptr;
     std::vector<TextureSheet*> list = uploaded();
     for (TextureSheet* s : list)
         if (s->owner_ == renderer) s->dropGpuTexture();

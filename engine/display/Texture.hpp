@@ -24,6 +24,11 @@ namespace engine {
 // a need that comes while the worker decodes waits for it. release() drops its pixels and GPU
 // copy, and the next need decodes the same pixels again. A sheet is decoded once at a time:
 // there is never a second copy of its pixels beside the one being uploaded.
+//
+// With a stream target (setStreamTarget: the software renderer of a window), a deferred sheet
+// decodes straight into its texture there: the texture is made and locked on the game's
+// thread, the worker writes the PNG's rows into the texture's own pixels, and the first draw
+// unlocks it. Its pixels are then held once, even while it is uploaded.
 class TextureSheet : public std::enable_shared_from_this<TextureSheet> {
 public:
     // Takes ownership of the surface (any format; converted to RGBA32).
@@ -68,6 +73,11 @@ public:
     // Destroys every GPU copy made for this renderer. Call before SDL_DestroyRenderer:
     // SDL frees a renderer's textures with it, and a sheet must not touch them afterwards.
     static void releaseRenderer(SDL_Renderer* renderer);
+    // The renderer whose textures deferred sheets decode into (null: none, decode to CPU
+    // pixels as before). Only for a renderer whose locked textures are its own pixels (the
+    // software renderer); its owner clears it before destroying it (releaseRenderer does).
+    static void setStreamTarget(SDL_Renderer* renderer);
+    static SDL_Renderer* streamTarget();
 
     // Loads a PNG (or anything SDL_image reads) from memory. Null on failure.
     static std::shared_ptr<TextureSheet> fromMemory(const void* data, size_t size);
@@ -78,11 +88,14 @@ private:
     TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h);
     void dropGpuTexture();
     bool ensurePixels() const;
+    bool startStreaming(bool onWorker);
+    bool finishStreaming();
     std::shared_ptr<const std::vector<std::uint8_t>> png_;  // a deferred sheet's file
     // Decoding is a cache of the bytes: it may happen in a const call.
     mutable std::future<SDL_Surface*> decoding_;
     mutable bool failed_ = false;                           // its bytes did not decode
     mutable SDL_Surface* surface_ = nullptr;
+    std::future<bool> streaming_;  // rows being written into texture_, still locked
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int w_ = 0, h_ = 0;

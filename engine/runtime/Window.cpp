@@ -64,6 +64,11 @@ bool WindowDriver::open(Application& app, const Options& o, std::string& error) 
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
     }
+    // The software renderer's textures are plain pixels in memory: sheets decode straight into
+    // them, so none is held twice while it is uploaded. A GPU renderer keeps the upload.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        TextureSheet::setStreamTarget(renderer_);
     syncOutputSize(app);
     app.setScaleFactor(o.scale ? *o.scale : scaleFactorFor(app.nativeWidth(), app.nativeHeight()));
     return true;

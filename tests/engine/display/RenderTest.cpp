@@ -733,3 +733,77 @@ TEST_F(Canvas, AnImageMadeWhileItsSheetStillDecodesDrawsRightOnItsFirstFrame) {
         EXPECT_FALSE(sheet->resident()) << "and the GPU copy goes on release";
     }
 }
+
+namespace {
+std::vector<Uint8> canvasBytes(const SDL_Surface* s) {
+    const auto* p = static_cast<const Uint8*>(s->pixels);
+    return {p, p + static_cast<size_t>(s->h) * s->pitch};
+}
+// A picture with every alpha, so that blending and filtering show any difference.
+Uint32 translucentGradient(int x, int y) {
+    return (Uint32(x * 3 & 0xFF) << 24) | (Uint32(y * 5 & 0xFF) << 16) | (Uint32((x + y) & 0xFF) << 8) |
+           Uint32((x * 7 + y) & 0xFF);
+}
+}  // namespace
+
+TEST_F(Canvas, ASheetDecodedStraightIntoItsTextureDrawsAsAnUploadedOne) {
+    auto png = pngOf(400, 300, translucentGradient);
+    auto show = [&](const std::shared_ptr<TextureSheet>& sheet) {
+        auto img = std::make_shared<Image>(Texture::fromSheet(sheet, 7.3));
+        img->setPosition(1.5, 2.25);
+        stage->addChild(img);
+        clear();
+        draw();
+        stage->removeChild(img);
+        return canvasBytes(target);
+    };
+    const std::vector<Uint8> uploaded = show(TextureSheet::deferred(png));  // decoded, then uploaded
+
+    TextureSheet::setStreamTarget(ren);
+    struct Case {
+        const char* what;
+        bool releasedFirst, prefetched;
+    };
+    for (const Case& c : {Case{"made while it decodes", false, true}, Case{"first needed by its draw", false, false},
+                          Case{"released, then made while it decodes again", true, true},
+                          Case{"released, then needed by its draw", true, false}}) {
+        auto sheet = TextureSheet::deferred(png);
+        ASSERT_NE(sheet, nullptr);
+        if (c.releasedFirst) {
+            ASSERT_NE(sheet->gpuTexture(ren), nullptr) << c.what;
+            sheet->release();
+            EXPECT_FALSE(sheet->resident()) << c.what;
+        }
+        if (c.prefetched) {
+            sheet->prefetch();
+            EXPECT_EQ(sheet->residentBytes(), 400u * 300 * 4) << c.what << ": its texture, and no pixels beside it";
+            EXPECT_EQ(sheet->surface(), nullptr) << c.what;
+        }
+        EXPECT_EQ(show(sheet), uploaded) << c.what;
+        EXPECT_EQ(sheet->residentBytes(), 400u * 300 * 4) << c.what;
+    }
+    EXPECT_EQ(TextureSheet::streamTarget(), ren);
+    TextureSheet::releaseRenderer(ren);
+    EXPECT_EQ(TextureSheet::streamTarget(), nullptr) << "a renderer going away is no target any more";
+}
+
+TEST_F(Canvas, ACorruptSheetDecodedStraightIntoATextureDrawsNothingAndIsLoggedOnce) {
+    auto png = pngOf(64, 64, gradient);
+    std::vector<std::uint8_t> broken(png->begin(), png->begin() + 40);
+    TextureSheet::setStreamTarget(ren);
+    for (bool prefetched : {true, false}) {
+        auto sheet = TextureSheet::deferred(std::make_shared<const std::vector<std::uint8_t>>(broken));
+        ASSERT_NE(sheet, nullptr);
+        testsupport::LogCapture log;
+        if (prefetched) sheet->prefetch();
+        stage->addChild(std::make_shared<Image>(Texture::fromSheet(sheet, 1)));
+        clear();
+        draw();
+        draw();
+        EXPECT_EQ(at(10, 10), kBlackPx) << prefetched;
+        EXPECT_FALSE(sheet->resident()) << "its texture is gone with the failure";
+        EXPECT_EQ(sheet->gpuTexture(ren), nullptr);
+        EXPECT_EQ(log.lines.size(), 1u) << prefetched;
+        stage->removeChildren();
+    }
+}
