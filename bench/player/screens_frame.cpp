@@ -116,30 +116,47 @@ void replay(SDL_Renderer* r, const Capture& f) {
     }
 }
 
-// One screen's figures over one tour, in ms summed over its frames.
+// One screen's figures over one tour, in ms summed over its frames; the same again for its
+// frames that save the record (a file written and synced: not drawing, so shown apart).
 struct Sums {
     double engineMs = 0, rawMs = 0, copiedMs = 0;
     long calls = 0, quads = 0;
     int frames = 0;
+    double savingEngineMs = 0, savingRawMs = 0, savingCopiedMs = 0;
+    int savingFrames = 0;
 };
+int gSaves = 0;
+
+// The timed engine frame, one function per screen so that a profiler can take each on its own:
+//   valgrind --tool=callgrind --toggle-collect='*engineFrame<0>*' screens_frame 1   (0: the map)
+volatile int gScreen = -1;
+template <int Screen>
+[[gnu::noinline]] void engineFrame(gametest::GameHarness& h, SDL_Renderer* r) {
+    gScreen = Screen;  // keeps the four from being folded into one
+    h.app().runFrame();
+    h.app().render(r);
+}
 
 // Runs `frames` frames of the game, each updated and drawn (timed, its batches copied), then
 // replayed raw, and replayed raw once more with the copy on (the two replays in turns first).
+template <int Screen>
 bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
     static Capture frame, scratch;
     for (int i = 0; i < frames; ++i) {
         frame.clear();
+        const int saves = gSaves;
         gCapture = &frame;
-        double t0 = cpuMs();
-        h.app().runFrame();
-        h.app().render(r);
-        s.engineMs += cpuMs() - t0;
+        const double t0 = cpuMs();
+        engineFrame<Screen>(h, r);
+        const double engineMs = cpuMs() - t0;
+        s.engineMs += engineMs;
         gCapture = nullptr;
         SDL_RenderFlush(r);
+        double rawMs = 0, copiedMs = 0;
         auto plain = [&] {
             const double t = cpuMs();
             replay(r, frame);
-            s.rawMs += cpuMs() - t;
+            rawMs = cpuMs() - t;
             SDL_RenderFlush(r);
         };
         auto copied = [&] {
@@ -147,7 +164,7 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
             gCapture = &scratch;
             const double t = cpuMs();
             replay(r, frame);
-            s.copiedMs += cpuMs() - t;
+            copiedMs = cpuMs() - t;
             gCapture = nullptr;
             SDL_RenderFlush(r);
         };
@@ -157,6 +174,14 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
         } else {
             copied();
             plain();
+        }
+        s.rawMs += rawMs;
+        s.copiedMs += copiedMs;
+        if (gSaves != saves) {
+            ++s.savingFrames;
+            s.savingEngineMs += engineMs;
+            s.savingRawMs += rawMs;
+            s.savingCopiedMs += copiedMs;
         }
         if (frame.overflow || scratch.overflow) {
             std::fprintf(stderr, "screens_frame: a frame outgrew the capture arrays\n");
@@ -195,6 +220,8 @@ bool tour(SDL_Renderer* r, Sums (&out)[kScreenCount]) {
     gametest::GameHarness h(o);
     engine::Random::shared().seed(2);
     h.start();
+    // The harness's observer writes the trace; counting saves here is all this run needs.
+    engine::Record::setFlushObserver([](const engine::Record&, bool) { ++gSaves; });
     auto until = [&](const std::string& state) {
         for (int i = 0; i < 600 && h.app().stateName() != state; ++i) runFrames(h, r, 1);
         return h.app().stateName() == state;
@@ -211,7 +238,7 @@ bool tour(SDL_Renderer* r, Sums (&out)[kScreenCount]) {
     tapOn("runGame");
     if (!until("MapState")) return false;
     runFrames(h, r, 60);
-    if (!measure(h, r, 120, out[0])) return false;
+    if (!measure<0>(h, r, 120, out[0])) return false;
     tapOn("level2");
     runFrames(h, r, 170);
     h.tap(160, 305);
@@ -224,9 +251,9 @@ bool tour(SDL_Renderer* r, Sums (&out)[kScreenCount]) {
     h.tap(160, 305);
     runFrames(h, r, 20);
     tapOn("ans1");
-    if (!measure(h, r, 150, out[1])) return false;
+    if (!measure<1>(h, r, 150, out[1])) return false;
     runFrames(h, r, 30);
-    return measure(h, r, 300, out[2]) && measure(h, r, 50, out[3]);
+    return measure<2>(h, r, 300, out[2]) && measure<3>(h, r, 50, out[3]);
 }
 
 double median(std::vector<double> v) {
@@ -257,21 +284,31 @@ int main(int argc, char** argv) {
     std::printf("%d tours, medians; copy = the benchmark's own copy of the batches, taken off the engine's time\n",
                 repeats);
     for (int k = 0; k < kScreenCount; ++k) {
-        std::vector<double> engine, raw, copy, ratio;
-        for (const Sums& s : tours[k]) {
-            const double us = 1000.0 / s.frames;
-            const double c = (s.copiedMs - s.rawMs) * us;
-            engine.push_back(s.engineMs * us);
-            raw.push_back(s.rawMs * us);
-            copy.push_back(c);
-            ratio.push_back((s.engineMs * us - c) / (s.rawMs * us));
+        for (bool withSaves : {true, false}) {
+            const Sums& first = tours[k].front();
+            if (!withSaves && first.savingFrames == 0) continue;
+            std::vector<double> engine, raw, copy, ratio;
+            for (const Sums& s : tours[k]) {
+                const int frames = withSaves ? s.frames : s.frames - s.savingFrames;
+                const double us = 1000.0 / frames;
+                const double e = (s.engineMs - (withSaves ? 0 : s.savingEngineMs)) * us;
+                const double w = (s.rawMs - (withSaves ? 0 : s.savingRawMs)) * us;
+                const double c = (s.copiedMs - (withSaves ? 0 : s.savingCopiedMs)) * us - w;
+                engine.push_back(e);
+                raw.push_back(w);
+                copy.push_back(c);
+                ratio.push_back((e - c) / w);
+            }
+            const double e = median(engine), w = median(raw), c = median(copy);
+            const std::string name = withSaves ? kScreens[k]
+                                               : std::string("  without the ") + std::to_string(first.savingFrames) +
+                                                     " frame(s) saving the record";
+            std::printf("%-40s %4d frames  %5.1f calls %6.1f quads a frame  engine %6.1f us  copy %4.2f us  raw %5.2f us"
+                        "  ratio %.2f (tours %.2f-%.2f)\n",
+                        name.c_str(), first.frames - (withSaves ? 0 : first.savingFrames),
+                        double(first.calls) / first.frames, double(first.quads) / first.frames, e, c, w, (e - c) / w,
+                        *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
         }
-        const Sums& s = tours[k].front();
-        const double e = median(engine), w = median(raw), c = median(copy);
-        std::printf("%-40s %4d frames  %5.1f calls %6.1f quads a frame  engine %6.1f us  copy %4.2f us  raw %5.2f us"
-                    "  ratio %.2f (tours %.2f-%.2f)\n",
-                    kScreens[k], s.frames, double(s.calls) / s.frames, double(s.quads) / s.frames, e, c, w, (e - c) / w,
-                    *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);

@@ -135,8 +135,7 @@ void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, 
     // value-initialising what is overwritten at once) cost as much as the quad's arithmetic.
     SDL_Vertex out[4];
     auto put = [&](SDL_Vertex& vx, double lx, double ly, float u, float v) {
-        Point p = m.apply(lx, ly);
-        vx.position = {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
+        vx.position = outputPoint(m, lx, ly);
         vx.color = color;
         vx.tex_coord = {u, v};
     };

@@ -34,6 +34,12 @@ public:
     double scaleY() const { return sy_; }
     double assetScale() const { return assetScale_; }
 
+    // Where the point (x, y) of a quad drawn with m lands on the output: its vertex's position.
+    SDL_FPoint outputPoint(const Matrix& m, double x, double y) const {
+        const Point p = m.apply(x, y);
+        return {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
+    }
+
     // A textured quad: the texture's full logical rectangle, transformed by m (logical -> stage).
     void drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb = 0xFFFFFF);
     // A solid quad of w x h logical units.

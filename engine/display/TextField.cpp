@@ -1,5 +1,9 @@
 #include "engine/display/TextField.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/display/GlyphSheet.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/display/TextBlock.hpp"
 #include "engine/text/TextLayout.hpp"
@@ -51,7 +55,7 @@ void TextField::setBoxSize(double w, double h) {
     h_ = h;
 }
 
-void TextField::rebuild(double scale) {
+text::Style TextField::style() const {
     text::Style st;
     st.family = font_;
     st.size = size_;
@@ -61,14 +65,92 @@ void TextField::rebuild(double scale) {
                : hAlign_ == HAlign::Right ? text::Align::Right
                                           : text::Align::Center;
     st.direction = text::Direction::LeftToRight;
+    return st;
+}
+
+// The glyphs' quads, when no two glyphs' ink overlaps inside the bitmap: each pixel of the
+// bitmap is then one glyph's coverage or nothing, which its quad draws alike.
+bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, double scale) {
+    glyphs_.clear();
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    bool ok = true;
+    int& w = bitmapW_;
+    int& h = bitmapH_;
+    text::forEachGlyph(lay, st, w, h, [&](const text::GlyphPiece& p) {
+        if (!ok) return;
+        const GlyphSheet::Entry e = GlyphSheet::shared().place(p);
+        if (e.inkW == 0) return;
+        if (!e.sheet) {
+            ok = false;
+            return;
+        }
+        // The ink, cut to the bitmap as rasterize cuts it.
+        const int ix = p.x + e.inkX, iy = p.y + e.inkY;
+        const Box b{std::max(0, ix), std::max(0, iy), std::min(w, ix + e.inkW), std::min(h, iy + e.inkH)};
+        if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+        for (const Box& o : boxes)
+            if (b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) {
+                ok = false;
+                return;
+            }
+        boxes.push_back(b);
+        Texture t;
+        t.sheet = e.sheet;
+        t.region = {double(e.sheetX + b.x0 - ix), double(e.sheetY + b.y0 - iy), double(b.x1 - b.x0),
+                    double(b.y1 - b.y0)};
+        t.scale = scale;
+        t.frameX = b.x0 / scale;
+        t.frameY = b.y0 / scale;
+        glyphs_.push_back(std::move(t));
+    });
+    if (!ok) glyphs_.clear();
+    return ok;
+}
+
+// The software renderer draws an upright quad as a copy to the rectangle its vertices give,
+// cut to whole pixels, and stretches the copy when that rectangle is not the texture's size: the
+// bitmap's quad then is stretched, and glyph quads would not be. The glyphs are drawn only where
+// the bitmap's quad and each glyph's come out at their own size, the glyphs at their place in
+// it whichever way a position is made whole.
+bool TextField::glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, double scale) const {
+    const SDL_FPoint b0 = ctx.outputPoint(m, 0, 0);
+    const SDL_FPoint b1 = ctx.outputPoint(m, bitmapW_ / scale, bitmapH_ / scale);
+    if (b1.x - b0.x != float(bitmapW_) || b1.y - b0.y != float(bitmapH_)) return false;
+    auto sameShift = [](float at, float origin, double by) {
+        return int(at) - int(origin) == by && std::floor(at) - std::floor(origin) == by &&
+               std::lround(at) - std::lround(origin) == by;
+    };
+    for (const Texture& g : glyphs_) {
+        const SDL_FPoint p0 = ctx.outputPoint(m, g.frameX, g.frameY);
+        const SDL_FPoint p1 =
+            ctx.outputPoint(m, g.frameX + g.region.width / scale, g.frameY + g.region.height / scale);
+        if (p1.x - p0.x != float(g.region.width) || p1.y - p0.y != float(g.region.height)) return false;
+        if (!sameShift(p0.x, b0.x, std::round(g.frameX * scale)) || !sameShift(p0.y, b0.y, std::round(g.frameY * scale)))
+            return false;
+    }
+    return true;
+}
+
+void TextField::rebuild(double scale) {
+    const text::Style st = style();
     text::Layout lay = text::layout(text_, st, scale);
-    cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale, std::move(cache_));
     textW_ = lay.width;
     textH_ = lay.height;
     multiLine_ = lay.lines.size() > 1;
     builtScale_ = scale;
     dirty_ = false;
     ++rebuilds_;
+    // A text that changes is likely to change again (a counter): glyph by glyph from then on.
+    glyphMode_ = rebuilds_ > 1 && placeGlyphs(lay, st, scale);
+    if (glyphMode_) {
+        layout_ = std::move(lay);
+        bitmapStale_ = true;
+        return;
+    }
+    cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale, std::move(cache_));
 }
 
 double TextField::textWidth() {
@@ -92,7 +174,6 @@ void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parent
     if (a <= 0) return;
     const double scale = ctx.assetScale() > 0 ? ctx.assetScale() : 1;
     if (dirty_ || builtScale_ != scale) rebuild(scale);
-    if (!cache_) return;
     double ox = 0, oy = 0;
     switch (hAlign_) {
         case HAlign::Left: ox = 0; break;
@@ -107,7 +188,20 @@ void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parent
     Matrix offset;
     offset.tx = ox;
     offset.ty = oy;
-    ctx.drawTexture(*cache_, offset.then(toScreen), a, color_);
+    const Matrix m = offset.then(toScreen);
+    if (glyphMode_) {
+        // A bitmap pixel on an output pixel: the quads draw what the bitmap would.
+        if (m.b == 0 && m.c == 0 && m.a * ctx.scaleX() == scale && m.d * ctx.scaleY() == scale &&
+            glyphsLandAsBitmap(ctx, m, scale)) {
+            for (const Texture& g : glyphs_) ctx.drawTexture(g, m, a, color_);
+            return;
+        }
+        if (bitmapStale_) {
+            cache_ = TextBlock::textureFromBitmap(text::rasterize(layout_, style()), scale, std::move(cache_));
+            bitmapStale_ = false;
+        }
+    }
+    if (cache_) ctx.drawTexture(*cache_, m, a, color_);
 }
 
 }  // namespace engine

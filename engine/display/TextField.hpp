@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/Texture.hpp"
+#include "engine/text/TextLayout.hpp"
 
 namespace engine {
 
@@ -37,8 +39,13 @@ public:
     double textWidth();
     double textHeight();
 
-    // Rasterisations so far (a test hook: a change costs one, a frame without change none).
+    // Rebuilds so far (a test hook: a change costs one, a frame without change none): a layout,
+    // and a bitmap unless the text is drawn glyph by glyph.
     int rebuilds() const { return rebuilds_; }
+    // Drawn glyph by glyph from the shared glyph sheet (a test hook): a text that has changed
+    // once is, when its glyphs' ink boxes do not overlap (then the quads draw exactly what its
+    // bitmap would). Drawn at another size than its pixels or turned, it uses the bitmap still.
+    bool drawsGlyphs() const { return glyphMode_; }
 
     Rect localBounds() const override { return {0, 0, w_, h_}; }
     DisplayObject* hitTest(Point local) override;
@@ -47,6 +54,9 @@ public:
 private:
     void invalidate() { dirty_ = true; }
     void rebuild(double scale);
+    text::Style style() const;
+    bool placeGlyphs(const text::Layout& lay, const text::Style& st, double scale);
+    bool glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, double scale) const;
     double w_, h_;
     std::string text_, font_;
     double size_;
@@ -57,6 +67,13 @@ private:
     bool dirty_ = true;
     double builtScale_ = 0;
     TexturePtr cache_;
+    // Glyph by glyph: the glyphs' quads (positions in the bitmap's frame), and the layout for a
+    // bitmap made only when one is needed.
+    bool glyphMode_ = false;
+    bool bitmapStale_ = false;
+    std::vector<Texture> glyphs_;
+    int bitmapW_ = 0, bitmapH_ = 0;  // the bitmap's size, pixels
+    text::Layout layout_;
     double textW_ = 0, textH_ = 0;
     bool multiLine_ = false;  // lines of the last layout share the horizontal alignment
     int rebuilds_ = 0;

@@ -222,22 +222,31 @@ std::size_t TextureSheet::residentBytes() const {
 }
 
 bool TextureSheet::replacePixels(const std::uint8_t* rgba, int width, int height) {
-    if (png_ || !surface_ || !keepPixels_ || width != w_ || height != h_ || !rgba) return false;
-    const size_t row = static_cast<size_t>(width) * 4;
-    auto* dst = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(dst + static_cast<size_t>(y) * surface_->pitch, rgba + y * row, row);
+    if (width != w_ || height != h_) return false;
+    return replaceRegion(0, 0, width, height, rgba);
+}
+
+bool TextureSheet::replaceRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
+    if (png_ || !surface_ || !keepPixels_ || !rgba || x < 0 || y < 0 || w <= 0 || h <= 0 || x > w_ - w ||
+        y > h_ - h)
+        return false;
+    const size_t row = static_cast<size_t>(w) * 4;
+    auto* dst = static_cast<std::uint8_t*>(surface_->pixels) + static_cast<size_t>(x) * 4;
+    for (int r = 0; r < h; ++r)
+        std::memcpy(dst + static_cast<size_t>(y + r) * surface_->pitch, rgba + r * row, row);
     if (!texture_) return true;
     // The GPU copy is in the format SDL chose when it was made: convert as it did then.
+    const SDL_Rect rect{x, y, w, h};
+    const std::uint8_t* src = dst + static_cast<size_t>(y) * surface_->pitch;
     Uint32 format = 0;
     bool ok = SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr) == 0;
     if (ok && format == SDL_PIXELFORMAT_RGBA32) {
-        ok = SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch) == 0;
+        ok = SDL_UpdateTexture(texture_, &rect, src, surface_->pitch) == 0;
     } else if (ok) {
-        std::vector<std::uint8_t> converted(row * height);
-        ok = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch, format,
-                               converted.data(), static_cast<int>(row)) == 0 &&
-             SDL_UpdateTexture(texture_, nullptr, converted.data(), static_cast<int>(row)) == 0;
+        std::vector<std::uint8_t> converted(row * h);
+        ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, src, surface_->pitch, format, converted.data(),
+                               static_cast<int>(row)) == 0 &&
+             SDL_UpdateTexture(texture_, &rect, converted.data(), static_cast<int>(row)) == 0;
     }
     if (!ok) dropGpuTexture();  // the next draw makes it again from the new pixels
     return true;

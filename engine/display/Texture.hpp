@@ -52,6 +52,9 @@ public:
     // exactly width x 4 bytes), and its GPU copy too, which is updated rather than made again.
     // False, changing nothing, when the size differs or the sheet has no pixels of its own.
     bool replacePixels(const std::uint8_t* rgba, int width, int height);
+    // The same for the w x h rectangle at (x, y): `rgba` holds its rows, w x 4 bytes each. False,
+    // changing nothing, when it does not lie inside the sheet or the sheet has no pixels of its own.
+    bool replaceRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
 
     bool isDeferred() const { return png_ != nullptr; }
     // Pixels or a GPU copy in memory (always true of a sheet that is not deferred).

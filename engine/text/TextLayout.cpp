@@ -479,48 +479,70 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
     return out;
 }
 
-Bitmap rasterize(const Layout& lay, const Style& style) {
+bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height,
+                  const std::function<void(const GlyphPiece&)>& each) {
     std::lock_guard lock(detail::fontMutex());
-    Bitmap bmp;
+    width = height = 0;
     const double scale = lay.scale;
-    if (lay.lines.empty() || !(scale > 0)) return bmp;
-    bmp.width = std::max(0, static_cast<int>(std::ceil(lay.width * scale - kFitSlack)));
-    bmp.height = std::max(0, static_cast<int>(std::ceil(lay.height * scale - kFitSlack)));
-    if (bmp.width == 0 || bmp.height == 0) {
-        bmp.width = bmp.height = 0;
-        return bmp;
-    }
+    if (lay.lines.empty() || !(scale > 0)) return false;
+    const int w = std::max(0, static_cast<int>(std::ceil(lay.width * scale - kFitSlack)));
+    const int h = std::max(0, static_cast<int>(std::ceil(lay.height * scale - kFitSlack)));
+    if (w == 0 || h == 0) return false;
     FT_Face face = detail::face(detail::fontPath(lay.family, style.bold), style.size * scale);
-    if (!face) return {};
+    if (!face) return false;
     FT_Face fallback = fallbackFace(lay.family, style, face, style.size * scale);
-
-    std::vector<std::uint8_t> cov(static_cast<size_t>(bmp.width) * bmp.height, 0);
+    width = w;
+    height = h;
+    const unsigned generation = detail::faceGeneration();
     for (const auto& line : lay.lines) {
         const double baseline = (line.y + lay.ascent) * scale;
         for (const auto& g : line.glyphs) {
             const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
             const double ix = std::floor(ox), iy = std::floor(oy);
             FT_Face from = g.fallback && fallback ? fallback : face;
-            const GlyphImage* gi = glyphImage(from, g.index, static_cast<int>(std::lround((ox - ix) * 64)),
-                                              static_cast<int>(std::lround((oy - iy) * 64)));
+            const int dx = static_cast<int>(std::lround((ox - ix) * 64));
+            const int dy = static_cast<int>(std::lround((oy - iy) * 64));
+            const GlyphImage* gi = glyphImage(from, g.index, dx, dy);
             if (!gi || gi->rows == 0 || gi->width == 0) continue;
-            const int left = static_cast<int>(ix) + gi->left;
-            const int top = static_cast<int>(iy) - gi->top;
-            for (int r = 0; r < gi->rows; ++r) {
-                const int y = top + r;
-                if (y < 0 || y >= bmp.height) continue;
-                const unsigned char* src = gi->coverage.data() + static_cast<size_t>(r) * gi->width;
-                std::uint8_t* dst = &cov[static_cast<size_t>(y) * bmp.width];
-                const int c0 = std::max(0, -left);
-                const int c1 = std::min(gi->width, bmp.width - left);
-                for (int c = c0; c < c1; ++c) {
-                    // Coverage "over": overlapping joins do not leave light seams or dark spots.
-                    unsigned a = dst[left + c], b = src[c];
-                    dst[left + c] = static_cast<std::uint8_t>(a + b - (a * b + 127) / 255);
-                }
-            }
+            GlyphPiece p;
+            p.face = from;
+            p.generation = generation;
+            p.index = g.index;
+            p.dx = dx;
+            p.dy = dy;
+            p.x = static_cast<int>(ix) + gi->left;
+            p.y = static_cast<int>(iy) - gi->top;
+            p.width = gi->width;
+            p.rows = gi->rows;
+            p.coverage = gi->coverage.data();
+            each(p);
         }
     }
+    return true;
+}
+
+Bitmap rasterize(const Layout& lay, const Style& style) {
+    std::lock_guard lock(detail::fontMutex());
+    Bitmap bmp;
+    std::vector<std::uint8_t> cov;
+    const bool any = forEachGlyph(lay, style, bmp.width, bmp.height, [&](const GlyphPiece& gi) {
+        if (cov.empty()) cov.assign(static_cast<size_t>(bmp.width) * bmp.height, 0);
+        for (int r = 0; r < gi.rows; ++r) {
+            const int y = gi.y + r;
+            if (y < 0 || y >= bmp.height) continue;
+            const unsigned char* src = gi.coverage + static_cast<size_t>(r) * gi.width;
+            std::uint8_t* dst = &cov[static_cast<size_t>(y) * bmp.width];
+            const int c0 = std::max(0, -gi.x);
+            const int c1 = std::min(gi.width, bmp.width - gi.x);
+            for (int c = c0; c < c1; ++c) {
+                // Coverage "over": overlapping joins do not leave light seams or dark spots.
+                unsigned a = dst[gi.x + c], b = src[c];
+                dst[gi.x + c] = static_cast<std::uint8_t>(a + b - (a * b + 127) / 255);
+            }
+        }
+    });
+    if (!any) return {};
+    if (cov.empty()) cov.assign(static_cast<size_t>(bmp.width) * bmp.height, 0);
 
     const std::uint8_t r = (style.color >> 16) & 0xFF, gg = (style.color >> 8) & 0xFF,
                        b = style.color & 0xFF;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ Layout layout(const std::string& utf8, const Style& style, double scale = 1);
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut = nullptr);
 // Draws an existing layout (made by layout() with the same style at the same scale).
 Bitmap rasterize(const Layout& laidOut, const Style& style);
+// One glyph as rasterize() blits it: its coverage (straight from the kept glyphs) and where it
+// lands in the layout's bitmap. Pieces of the same face, generation, index and sub-pixel origin
+// have the same coverage.
+struct GlyphPiece {
+    const void* face = nullptr;
+    unsigned generation = 0;  // faces closed since change it (a face pointer may then come back)
+    unsigned index = 0;
+    int dx = 0, dy = 0;       // sub-pixel origin, 64ths of a pixel
+    int x = 0, y = 0;         // top-left in the bitmap, pixels; may lie partly outside it
+    int width = 0, rows = 0;
+    const std::uint8_t* coverage = nullptr;  // rows of width bytes; valid during the call only
+};
+// The size rasterize() gives this layout's bitmap, and each glyph it blits there, in its order
+// (glyphs with no coverage left out). False, with nothing handed out, when it draws nothing.
+// `each` must not call back into text.
+bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height,
+                  const std::function<void(const GlyphPiece&)>& each);
 // Rendered glyphs are kept (per face, size, glyph and sub-pixel origin) and reused by later
 // rasterisations; off renders every glyph afresh (a test hook: both give the same pixels).
 // Either way the kept glyphs are dropped.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/Container.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/display/TextBlock.hpp"
 #include "engine/display/TextField.hpp"
@@ -408,6 +409,87 @@ TEST_F(TextObjects, AChangedTextOfTheSameSizeIsDrawnInItsOwnTexture) {
         blockCanvas.frame(block);
         EXPECT_NE(block.cachedTexture(), held);
         EXPECT_TRUE(std::equal(heldBefore.begin(), heldBefore.end(), static_cast<Uint8*>(heldPixels->pixels)));
+    }
+}
+
+
+// A text that changes is drawn glyph by glyph from the shared glyph sheet when its glyphs' ink
+// does not overlap: every pixel as the text's bitmap (a field made afresh with that text) draws,
+// where it sits on whole or part pixels, and under a parent that scales it (drawn from the bitmap
+// then). Glyphs whose ink overlaps keep the bitmap.
+TEST_F(TextObjects, ATextDrawnGlyphByGlyphDrawsItsBitmapsPixels) {
+    struct Case {
+        const char* text;
+        double x, y, parentScale;
+        bool glyphs;    // to be drawn glyph by glyph
+        bool perGlyph;  // and drawn so in this place (one quad a glyph)
+    };
+    // The box of 60 x 36 at x 66 holds the text between 64 and 128 output pixels at scale 1, 128
+    // and 256 at scale 2: its quad comes out at its own size there. At x 3.37 it does not.
+    const std::vector<Case> cases = {
+        {"1203", 66, 5, 1, true, true},      {"4587", 66.3, 7.71, 1, true, true},
+        {"10", 66.5, 0.25, 1, true, true},   {"99.5", 66.37, 2.5, 1, true, true},
+        {"99.5", 3.37, 2.5, 1, true, false}, {"6048", 7, 5, 1.5, true, false},
+        {"AVAW", 66.6, 3, 1, false, false},
+    };
+    for (double scale : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " at scale " + std::to_string(scale) + ", x " + std::to_string(c.x));
+            auto make = [&](const std::string& s) {
+                auto parent = std::make_shared<Container>();
+                parent->setScale(c.parentScale);
+                auto field = std::make_shared<TextField>(60, 36, s, "Arial", 24, 0xFFDD33, true);
+                field->setPosition(c.x, c.y);
+                parent->addChild(field);
+                return std::pair{parent, field};
+            };
+            auto [changed, field] = make("0");
+            auto [fresh, freshField] = make(c.text);
+            Canvas a(200, 60, scale), b(200, 60, scale);
+            a.frame(*changed);
+            field->setText(c.text);
+            const int quads = a.frame(*changed);
+            b.frame(*fresh);
+            EXPECT_FALSE(freshField->drawsGlyphs());
+            EXPECT_EQ(field->drawsGlyphs(), c.glyphs);
+            EXPECT_EQ(quads > 1, c.perGlyph) << quads << " quads";
+            EXPECT_GT(b.ink().pixels, 0);
+            EXPECT_TRUE(a.pixels() == b.pixels()) << "the changed text draws other pixels";
+        }
+    }
+}
+
+// The glyph sheet keeps its pixels: a renderer that goes takes only its copy, and the next one
+// draws the same text, and glyphs put on the sheet after its upload, as a text made afresh.
+TEST_F(TextObjects, GlyphSheetOutlivesARendererAndTakesGlyphsAfterItsUpload) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        // Between 64 and 128 output pixels at scale 1 (128 and 256 at 2): drawn glyph by glyph.
+        auto place = [](TextField& f) { f.setPosition(66, 2); };
+        TextField field(60, 40, "0", "Arial", 22, 0xFFFFFF, true);
+        place(field);
+        std::vector<Uint8> first;
+        {
+            Canvas gone(140, 50, scale);
+            gone.frame(field);
+            field.setText("2468");
+            EXPECT_GT(gone.frame(field), 1);
+            ASSERT_TRUE(field.drawsGlyphs());
+            first = gone.pixels();
+        }
+        for (const char* s : {"2468", "1357"}) {
+            field.setText(s);
+            TextField fresh(60, 40, s, "Arial", 22, 0xFFFFFF, true);
+            place(fresh);
+            Canvas next(140, 50, scale), check(140, 50, scale);
+            EXPECT_GT(next.frame(field), 1);
+            check.frame(fresh);
+            EXPECT_GT(check.ink().pixels, 0);
+            EXPECT_TRUE(next.pixels() == check.pixels()) << s << " draws other pixels";
+            if (std::string(s) == "2468") {
+                EXPECT_TRUE(first == check.pixels());
+            }
+        }
     }
 }
 

@@ -1,0 +1,85 @@
+#include "engine/display/GlyphSheet.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+constexpr int kGap = 1;  // between glyphs on the sheet
+}
+
+GlyphSheet& GlyphSheet::shared() {
+    static GlyphSheet s;
+    return s;
+}
+
+std::size_t GlyphSheet::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>()(k.face);
+    h ^= (static_cast<std::size_t>(k.index) * 0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2);
+    h ^= (static_cast<std::size_t>(k.dx & 0xFF) << 8 | static_cast<std::size_t>(k.dy & 0xFF) |
+          static_cast<std::size_t>(k.generation) << 16) * 0xC2B2AE3D27D4EB4Full;
+    return h;
+}
+
+bool GlyphSheet::startSheet() {
+    entries_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    sheet_.reset();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    sheet_ = std::make_shared<TextureSheet>(s);
+    sheet_->keepPixels(true);  // glyphs come later, after its upload
+    return true;
+}
+
+GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
+    const Key key{p.face, p.generation, p.index, p.dx, p.dy};
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+
+    Entry e;
+    int x0 = p.width, y0 = p.rows, x1 = -1, y1 = -1;
+    for (int r = 0; r < p.rows; ++r) {
+        const std::uint8_t* row = p.coverage + static_cast<std::size_t>(r) * p.width;
+        for (int c = 0; c < p.width; ++c) {
+            if (!row[c]) continue;
+            x0 = std::min(x0, c), x1 = std::max(x1, c);
+            y0 = std::min(y0, r), y1 = std::max(y1, r);
+        }
+    }
+    if (x1 < 0) {  // no ink: nothing to draw, ever
+        entries_.emplace(key, e);
+        return e;
+    }
+    e.inkX = x0, e.inkY = y0, e.inkW = x1 - x0 + 1, e.inkH = y1 - y0 + 1;
+    if (e.inkW > kWidth || e.inkH > kHeight) return e;  // no sheet: not drawable from here
+
+    auto fits = [&] {
+        if (!sheet_) return false;
+        const int y = shelfX_ + e.inkW > kWidth ? shelfY_ + shelfH_ + kGap : shelfY_;
+        return y + e.inkH <= kHeight;
+    };
+    if (!fits() && !startSheet()) return e;
+    if (shelfX_ + e.inkW > kWidth) {  // the next shelf
+        shelfY_ += shelfH_ + kGap;
+        shelfX_ = shelfH_ = 0;
+    }
+    e.sheetX = shelfX_, e.sheetY = shelfY_;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(e.inkW) * e.inkH * 4, 0xFF);
+    for (int r = 0; r < e.inkH; ++r) {
+        const std::uint8_t* src = p.coverage + static_cast<std::size_t>(r + y0) * p.width + x0;
+        std::uint8_t* dst = rgba.data() + static_cast<std::size_t>(r) * e.inkW * 4;
+        for (int c = 0; c < e.inkW; ++c) dst[c * 4 + 3] = src[c];
+    }
+    if (!sheet_->replaceRegion(e.sheetX, e.sheetY, e.inkW, e.inkH, rgba.data())) return e;
+    e.sheet = sheet_;
+    shelfX_ += e.inkW + kGap;
+    shelfH_ = std::max(shelfH_, e.inkH);
+    entries_.emplace(key, e);
+    return e;
+}
+
+}  // namespace engine

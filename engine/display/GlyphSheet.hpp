@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+
+#include "engine/display/Texture.hpp"
+#include "engine/text/TextLayout.hpp"
+
+namespace engine {
+
+// Glyph coverage kept on one sheet (white, the coverage as alpha) for texts drawn glyph by glyph:
+// a counter whose digits change every frame puts each glyph here once and then draws quads from
+// it, with no bitmap of the text laid out, uploaded or drawn. Only a glyph's ink is kept (the
+// box of its non-zero coverage): outside it the glyph adds nothing to a text's bitmap. When the
+// sheet is full it starts again on a new one; texts drawn from the old one keep it alive.
+class GlyphSheet {
+public:
+    // A power of two each way, so a glyph's texture coordinates are exact.
+    static constexpr int kWidth = 512, kHeight = 256;
+
+    static GlyphSheet& shared();
+
+    struct Entry {
+        std::shared_ptr<TextureSheet> sheet;  // null: no ink (inkW 0), or it could not be put here
+        int sheetX = 0, sheetY = 0;           // the ink's top-left on the sheet
+        int inkX = 0, inkY = 0, inkW = 0, inkH = 0;  // the ink box inside the glyph's image
+    };
+    // Where the piece's glyph is on the sheet, put there first if it is new.
+    Entry place(const text::GlyphPiece& piece);
+    // Glyphs put on the current sheet so far (a test hook).
+    int glyphs() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Key {
+        const void* face;
+        unsigned generation, index;
+        int dx, dy;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    bool startSheet();
+    std::shared_ptr<TextureSheet> sheet_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+};
+
+}  // namespace engine
