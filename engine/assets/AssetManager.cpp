@@ -55,7 +55,7 @@ AssetManager::Loaded AssetManager::readOnWorker(AssetKind kind, const std::strin
                 // A PNG is kept as its bytes and decoded when a texture of it is asked for;
                 // anything else is decoded now.
                 auto png = std::make_shared<const std::vector<std::uint8_t>>(std::move(out.bytes));
-                out.sheet = TextureSheet::deferred(png);
+                out.sheet = TextureSheet::deferred(png, path);
                 if (!out.sheet) out.sheet = TextureSheet::fromMemory(png->data(), png->size());
                 if (!out.sheet) out.error = "cannot decode " + path;
             }

@@ -21,7 +21,13 @@ std::vector<TextureSheet*>& uploaded() {
     static auto* list = new std::vector<TextureSheet*>;
     return *list;
 }
+bool reportingDecodes = false;
+void reportDecode(const std::string& source) {
+    if (reportingDecodes) log("texture: decoding " + source);
+}
 }  // namespace
+
+void TextureSheet::reportDecodes(bool on) { reportingDecodes = on; }
 
 TextureSheet::TextureSheet(SDL_Surface* surface) {
     if (!surface) return;
@@ -85,7 +91,8 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
 }
 }  // namespace
 
-std::shared_ptr<TextureSheet> TextureSheet::deferred(std::shared_ptr<const std::vector<std::uint8_t>> png) {
+std::shared_ptr<TextureSheet> TextureSheet::deferred(std::shared_ptr<const std::vector<std::uint8_t>> png,
+                                                     std::string source) {
     // The signature, then the IHDR chunk: length 13, "IHDR", width, height.
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!png || png->size() < 24 || !std::equal(kSignature, kSignature + 8, png->data()) ||
@@ -94,11 +101,16 @@ std::shared_ptr<TextureSheet> TextureSheet::deferred(std::shared_ptr<const std::
     const std::uint32_t w = bigEndian32(png->data() + 16), h = bigEndian32(png->data() + 20);
     if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
     return std::shared_ptr<TextureSheet>(
-        new TextureSheet(DeferredTag{}, std::move(png), static_cast<int>(w), static_cast<int>(h)));
+        new TextureSheet(DeferredTag{}, std::move(png), static_cast<int>(w), static_cast<int>(h), std::move(source)));
 }
 
-TextureSheet::TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h)
-    : png_(std::move(png)), w_(w), h_(h) {}
+TextureSheet::TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h,
+                           std::string source)
+    : png_(std::move(png)), source_(std::move(source)), w_(w), h_(h) {}
+
+std::string TextureSheet::sourceName() const {
+    return !source_.empty() ? source_ : "a sheet of " + std::to_string(w_) + "x" + std::to_string(h_);
+}
 
 TextureSheet::~TextureSheet() {
     if (decoding_.valid()) {
@@ -153,6 +165,7 @@ bool TextureSheet::startStreaming(bool onWorker) {
     texture_ = t;
     owner_ = target.renderer;
     uploaded().push_back(this);
+    if (reportingDecodes) reportDecode(sourceName());
     auto decode = [png = png_, pixels, pitch, w = w_, h = h_] { return decodePngInto(*png, pixels, pitch, w, h); };
     streaming_ = std::async(onWorker ? std::launch::async : std::launch::deferred, decode);
     return true;
@@ -179,6 +192,7 @@ void TextureSheet::prefetch() {
     }
     if (startStreaming(true)) return;
     IMG_Init(IMG_INIT_PNG);  // the PNG loader set up here, not first touched on a worker
+    if (reportingDecodes) reportDecode(sourceName());
     decoding_ = std::async(std::launch::async, [png = png_] {
         SDL_Surface* s = decodeRgba(*png);
         SDL_TLSCleanup();  // SDL keeps per-thread error text; this thread is not SDL's
@@ -189,6 +203,7 @@ void TextureSheet::prefetch() {
 bool TextureSheet::ensurePixels() const {
     if (surface_) return true;
     if (!png_ || failed_) return false;
+    if (reportingDecodes && !decoding_.valid()) reportDecode(sourceName());
     SDL_Surface* s = decoding_.valid() ? decoding_.get() : decodeRgba(*png_);
     if (!s || s->w != w_ || s->h != h_) {
         if (s) SDL_FreeSurface(s);
@@ -318,6 +333,7 @@ std::shared_ptr<TextureSheet> TextureSheet::fromMemory(const void* data, size_t 
 }
 
 std::shared_ptr<TextureSheet> TextureSheet::fromFile(const std::string& path) {
+    reportDecode(path);
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         log("texture: cannot open " + path);

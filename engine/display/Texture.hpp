@@ -38,8 +38,9 @@ public:
     TextureSheet& operator=(const TextureSheet&) = delete;
 
     // A sheet of these PNG bytes, decoded when needed. Null when they are not a PNG whose
-    // header gives a usable size.
-    static std::shared_ptr<TextureSheet> deferred(std::shared_ptr<const std::vector<std::uint8_t>> png);
+    // header gives a usable size. `source` names the file (or zip entry) they came from.
+    static std::shared_ptr<TextureSheet> deferred(std::shared_ptr<const std::vector<std::uint8_t>> png,
+                                                  std::string source = {});
 
     int pixelWidth() const { return w_; }
     int pixelHeight() const { return h_; }
@@ -82,18 +83,25 @@ public:
     static void setStreamTarget(SDL_Renderer* renderer);
     static SDL_Renderer* streamTarget();
 
+    // A developer's report: each decode of a deferred sheet or a file logs "texture: decoding
+    // SOURCE" as it starts (on the game's thread). Off by default, so traces stay as they are.
+    static void reportDecodes(bool on);
+
     // Loads a PNG (or anything SDL_image reads) from memory. Null on failure.
     static std::shared_ptr<TextureSheet> fromMemory(const void* data, size_t size);
     static std::shared_ptr<TextureSheet> fromFile(const std::string& path);
 
 private:
     struct DeferredTag {};
-    TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h);
+    TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h,
+                 std::string source);
     void dropGpuTexture();
     bool ensurePixels() const;
     bool startStreaming(bool onWorker);
     bool finishStreaming();
+    std::string sourceName() const;
     std::shared_ptr<const std::vector<std::uint8_t>> png_;  // a deferred sheet's file
+    std::string source_;                                    // and its name, for the report
     // Decoding is a cache of the bytes: it may happen in a const call.
     mutable std::future<SDL_Surface*> decoding_;
     mutable bool failed_ = false;                           // its bytes did not decode

@@ -13,6 +13,7 @@
 #include "engine/audio/MixerSoundManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/display/Texture.hpp"
 #include "engine/runtime/Headless.hpp"
 #include "engine/runtime/Script.hpp"
 #include "engine/runtime/Trace.hpp"
@@ -113,6 +114,7 @@ int runUntilExit(const CommandLine& o, const AppInfo& info, const RootFactory& m
         return kExitOk;
     }
     debuglog::setEcho(o.verbose);
+    TextureSheet::reportDecodes(o.verbose);
 
     std::error_code ec;
     std::string assets = o.assetsDir;

@@ -86,6 +86,7 @@ struct BundleConverter::Job {
     enum class Phase { Read, Parse, Finish };
     Phase phase = Phase::Read;
     std::vector<std::uint8_t> zip;
+    std::string source;  // the zip's name, for the sheets' report
     double scale = 1;
     std::vector<std::string> listed;  // clips named by bundle.json
     struct Atlas {
@@ -169,7 +170,7 @@ struct BundleConverter::Job {
             // A PNG sheet is kept as its bytes and decoded when a clip that shows it is made.
             auto bytes = std::make_shared<const std::vector<std::uint8_t>>(png->second.begin(), png->second.end());
             png->second = {};
-            if (auto sheet = TextureSheet::deferred(bytes)) {
+            if (auto sheet = TextureSheet::deferred(bytes, (source.empty() ? "" : source + "/") + png->first)) {
                 std::promise<Decoded> ready;
                 ready.set_value({std::move(sheet), {}});
                 a.png = ready.get_future();
@@ -241,12 +242,14 @@ struct BundleConverter::Prefetch {
     std::future<std::unique_ptr<Job>> job;
 };
 
-std::shared_ptr<BundleConverter::Prefetch> BundleConverter::prefetch(std::vector<std::uint8_t> zipBytes) {
+std::shared_ptr<BundleConverter::Prefetch> BundleConverter::prefetch(std::vector<std::uint8_t> zipBytes,
+                                                                   std::string source) {
     IMG_Init(IMG_INIT_PNG);  // set up here, not first touched on a worker
     auto p = std::make_shared<Prefetch>();
-    p->job = std::async(std::launch::async, [bytes = std::move(zipBytes)]() mutable {
+    p->job = std::async(std::launch::async, [bytes = std::move(zipBytes), source = std::move(source)]() mutable {
         auto job = std::make_unique<Job>();
         job->zip = std::move(bytes);
+        job->source = std::move(source);
         // Reading (which starts the pictures' decoding) and parsing; the rest needs the game's
         // thread. A failure stops here with the job's error set.
         while (job->phase != Job::Phase::Finish && !job->step()) {
@@ -281,7 +284,7 @@ void BundleConverter::start(const void* data, size_t size) {
     start(std::vector<std::uint8_t>(p, p + size));
 }
 
-void BundleConverter::start(std::vector<std::uint8_t> zipBytes) {
+void BundleConverter::start(std::vector<std::uint8_t> zipBytes, std::string source) {
     if (call_) clock_.removeCall(call_);
     prefetched_.reset();
     fromPrefetch_ = false;
@@ -289,6 +292,7 @@ void BundleConverter::start(std::vector<std::uint8_t> zipBytes) {
     IMG_Init(IMG_INIT_PNG);
     job_ = std::make_unique<Job>();
     job_->zip = std::move(zipBytes);
+    job_->source = std::move(source);
     bundle_.reset();
     error_.clear();
     stepsDone_ = 0;

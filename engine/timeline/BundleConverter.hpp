@@ -29,13 +29,14 @@ public:
     ~BundleConverter() override;
 
     // Starts converting a copy of the bytes. A conversion already running is abandoned.
-    void start(std::vector<std::uint8_t> zipBytes);
+    // `source` names the zip: its sheets are reported as SOURCE/ENTRY (TextureSheet::reportDecodes).
+    void start(std::vector<std::uint8_t> zipBytes, std::string source = {});
     void start(const void* data, size_t size);
 
     // The reading, decoding and parsing of a bundle, started on workers at once; hand it to
     // start() later. Holds its threads' results until then; dropping it waits for them.
     struct Prefetch;
-    static std::shared_ptr<Prefetch> prefetch(std::vector<std::uint8_t> zipBytes);
+    static std::shared_ptr<Prefetch> prefetch(std::vector<std::uint8_t> zipBytes, std::string source = {});
     void start(std::shared_ptr<Prefetch> prefetched);
 
     bool running() const { return job_ != nullptr || prefetched_ != nullptr; }

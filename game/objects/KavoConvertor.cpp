@@ -32,7 +32,7 @@ void KavoConvertor::prefetchBundle(const engine::AssetEntry& Clip) {
     const std::string path = bundlePath(Clip);
     std::vector<std::uint8_t> bytes;
     if (engine::readFile(path, bytes) != engine::ReadStatus::Ok || bytes.empty()) return;
-    prefetch_ = engine::BundleConverter::prefetch(std::move(bytes));
+    prefetch_ = engine::BundleConverter::prefetch(std::move(bytes), path);
     prefetchPath_ = path;
 }
 

@@ -710,6 +710,52 @@ TEST(DeferredSheet, ACorruptBodyDrawsNothingAndIsLoggedOnce) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST_F(Canvas, EachDecodeIsReportedByItsSourceOnlyWhenAsked) {
+    struct Reporting {
+        explicit Reporting(bool on) { TextureSheet::reportDecodes(on); }
+        ~Reporting() {
+            TextureSheet::reportDecodes(false);
+            TextureSheet::setStreamTarget(nullptr);
+        }
+    };
+    auto png = pngOf(8, 6, gradient);
+    const std::string file = std::string(ZELVO_BINARY_DIR) + "/display_test_report.png";
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(png->data(), 1, png->size(), f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* what;
+        bool on, streamed;  // reporting; decoded straight into the renderer's textures
+    };
+    for (const Case& c : {Case{"quiet by default", false, false}, Case{"quiet by default, streamed", false, true},
+                          Case{"reported", true, false}, Case{"reported, streamed", true, true}}) {
+        Reporting reporting(c.on);
+        if (c.streamed) TextureSheet::setStreamTarget(ren);
+        auto named = TextureSheet::deferred(png, "pics/Bundle.zip/atlas3.png");
+        auto unnamed = TextureSheet::deferred(png);
+        ASSERT_NE(named, nullptr);
+        ASSERT_NE(unnamed, nullptr);
+        // What a draw needs: pixels, or the texture the pixels went into.
+        auto need = [&](TextureSheet& s) { return c.streamed ? s.gpuTexture(ren) != nullptr : s.surface() != nullptr; };
+        testsupport::LogCapture log;
+        named->prefetch();
+        EXPECT_TRUE(need(*named)) << c.what;  // waits for the prefetch: one decode, one line
+        named->prefetch();                    // resident: no decode
+        named->release();
+        EXPECT_TRUE(need(*named)) << c.what;  // decoded again, on demand
+        EXPECT_TRUE(need(*unnamed)) << c.what;
+        EXPECT_NE(TextureSheet::fromFile(file), nullptr);
+        const std::vector<std::string> expected =
+            c.on ? std::vector<std::string>{"texture: decoding pics/Bundle.zip/atlas3.png",
+                                            "texture: decoding pics/Bundle.zip/atlas3.png",
+                                            "texture: decoding a sheet of 8x6", "texture: decoding " + file}
+                 : std::vector<std::string>{};
+        EXPECT_EQ(log.lines, expected) << c.what;
+    }
+    std::remove(file.c_str());
+}
+
 TEST_F(Canvas, AnImageMadeWhileItsSheetStillDecodesDrawsRightOnItsFirstFrame) {
     for (bool releasedFirst : {false, true}) {
         auto sheet = TextureSheet::deferred(pngOf(400, 300, leftRed));
