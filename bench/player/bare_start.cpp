@@ -1,12 +1,15 @@
 // The floor for the game's start-up: a program that does only what any start-up of the game
 // must do, with the same libraries. It opens the same output (headless: SDL's software renderer
-// on a 640 x 960 surface; --window: a window and the renderer the game's window driver picks),
-// shows the loading picture, reads the atlas descriptions, the fonts and the sounds, decodes every
-// picture the game's start-up decodes at scale 2 (the two atlas sheets, the bundle's sheets out
-// of its zip), each on a thread of its own, makes them textures, draws one frame with all of them
-// and prints "ready" on stdout.
+// on a 640 x 960 surface; --window: a window and the renderer the game's window driver picks, by
+// the same rules), shows the loading picture, reads the files the game's start-up reads (the
+// atlas descriptions and sheets, the fonts, the sounds, every entry of the bundle's zip), decodes
+// exactly the pictures listed in the --sheets file (the ones the game's start-up decodes; see
+// player_bench), each on a thread of its own, makes them textures, draws one frame with all of
+// them and exits.
 //
-//   bare_start [--window] --assets DIR
+//   bare_start [--window] --assets DIR --sheets FILE
+// FILE lists one picture a line, relative to DIR; a path through a .zip names an entry in it
+// ("MapBundle2x.zip/atlas5.png"). A listed picture that is not there is an error.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <zip.h>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,14 +50,59 @@ std::future<SDL_Surface*> decodeAsync(std::vector<unsigned char> bytes) {
     return std::async(std::launch::async, [b = std::move(bytes)] { return decodeSurface(b.data(), b.size()); });
 }
 
+// The listed pictures: plain files, and entries by zip. Each is taken off as it is decoded.
+struct Sheets {
+    std::map<std::string, int> files;
+    std::map<std::string, std::map<std::string, int>> entries;  // zip -> entry -> times
+    bool read(const std::string& path) {
+        std::ifstream in(path);
+        if (!in) return false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            const auto z = line.find(".zip/");
+            if (z == std::string::npos) ++files[line];
+            else ++entries[line.substr(0, z + 4)][line.substr(z + 5)];
+        }
+        return true;
+    }
+    // How many times to decode it (a sheet released and needed again is decoded again).
+    static int take(std::map<std::string, int>& m, const std::string& key) {
+        auto it = m.find(key);
+        if (it == m.end()) return 0;
+        const int n = it->second;
+        m.erase(it);
+        return n;
+    }
+};
+
+// As the game's window driver: the software renderer presents its own framebuffer, so when it is
+// asked for or fallen back to, SDL is told not to probe an OpenGL context for it.
+SDL_Renderer* openRenderer(SDL_Window* win) {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool window = false;
-    std::string assets = ".";
+    std::string assets = ".", sheetsFile;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--window")) window = true;
         else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) assets = argv[++i];
+        else if (!std::strcmp(argv[i], "--sheets") && i + 1 < argc) sheetsFile = argv[++i];
+    }
+    Sheets listed;
+    if (sheetsFile.empty() || !listed.read(sheetsFile)) {
+        std::fprintf(stderr, "bare_start: --sheets FILE is needed (the pictures to decode)\n");
+        return 2;
     }
     if (SDL_Init(window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0) != 0) return 1;
     IMG_Init(IMG_INIT_PNG);
@@ -62,8 +111,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* r = nullptr;
     if (window) {
         win = SDL_CreateWindow("bare", 0, 0, 640, 960, SDL_WINDOW_RESIZABLE);
-        r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-        if (win && !r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        r = win ? openRenderer(win) : nullptr;
     } else {
         target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
         r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
@@ -76,43 +124,71 @@ int main(int argc, char** argv) {
         if (t) SDL_RenderCopy(r, t, nullptr, nullptr);
         SDL_RenderPresent(r);
     };
-    const auto loading = readFile(assets + "/loading.png");
-    SDL_Texture* splash = toTexture(r, decodeSurface(loading.data(), loading.size()));
-    show(splash);
+    // The loading picture first, as the game shows it before anything else loads.
+    for (int n = Sheets::take(listed.files, "loading.png"); n > 0; --n) {
+        const auto loading = readFile(assets + "/loading.png");
+        textures.push_back(toTexture(r, decodeSurface(loading.data(), loading.size())));
+        show(textures.back());
+    }
 
-    for (const char* f : {"/2x/AssetsPart1.xml", "/2x/AssetsPart2.xml", "/2x/AssetsPart3.xml", "/particle/particle.pex",
-                          "/particle/texture.png", "/fonts/AraAlmBon.otf",
-                          "/fonts/LiberationSans-Regular.ttf", "/fonts/LiberationSans-Bold.ttf"})
-        (void)readFile(assets + f);
+    for (const char* f : {"2x/AssetsPart1.xml", "2x/AssetsPart2.xml", "2x/AssetsPart3.xml", "particle/particle.pex",
+                          "particle/texture.png", "fonts/AraAlmBon.otf",
+                          "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
+        (void)readFile(assets + "/" + f);
     std::vector<std::future<SDL_Surface*>> decoding;
-    for (const char* f : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png"})
-        decoding.push_back(decodeAsync(readFile(assets + f)));
+    // The atlas sheets are all read; only the listed ones are decoded.
+    for (const char* f : {"2x/AssetsPart1.png", "2x/AssetsPart2.png", "2x/AssetsPart3.png"}) {
+        auto bytes = readFile(assets + "/" + f);
+        for (int n = Sheets::take(listed.files, f); n > 0; --n) decoding.push_back(decodeAsync(bytes));
+    }
     for (const char* f : {"music", "button", "ansBubble", "clap", "correctSfx", "countingSfx",
                           "fallingRock", "finalAudioCheer", "gameOver", "goatLose", "magicDust",
                           "starfishFound", "swoosh", "ticktock", "wrongAnswer"})
         (void)readFile(assets + "/sounds/" + f + ".ogg");
-
-    // Every file of the bundle, its pictures decoded.
-    auto zipBytes = readFile(assets + "/MapBundle2x.zip");
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &ze);
-    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &ze) : nullptr;
-    if (!za) return 1;
-    for (zip_int64_t i = 0, n = zip_get_num_entries(za, 0); i < n; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
-        std::vector<unsigned char> data(static_cast<size_t>(st.size));
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        if (!f) continue;
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        const std::string name = st.name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-            decoding.push_back(decodeAsync(std::move(data)));
+    // Any other listed file.
+    for (auto& [f, times] : listed.files) {
+        auto bytes = readFile(assets + "/" + f);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "bare_start: no picture %s\n", f.c_str());
+            return 1;
+        }
+        for (int n = times; n > 0; --n) decoding.push_back(decodeAsync(bytes));
     }
-    zip_discard(za);
+
+    // Every entry of the bundle read, as the game reads them; the listed pictures decoded.
+    listed.entries.try_emplace("MapBundle2x.zip");
+    for (auto& [zipName, wanted] : listed.entries) {
+        auto zipBytes = readFile(assets + "/" + zipName);
+        zip_error_t ze;
+        zip_error_init(&ze);
+        zip_source_t* src = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &ze);
+        zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &ze) : nullptr;
+        if (!za) {
+            std::fprintf(stderr, "bare_start: cannot open %s\n", zipName.c_str());
+            return 1;
+        }
+        for (zip_int64_t i = 0, n = zip_get_num_entries(za, 0); i < n; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+            std::vector<unsigned char> data(static_cast<size_t>(st.size));
+            zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+            if (!f) continue;
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+            for (int k = Sheets::take(wanted, st.name); k > 0; --k) decoding.push_back(decodeAsync(data));
+        }
+        zip_discard(za);
+        if (!wanted.empty()) {
+            std::fprintf(stderr, "bare_start: no entry %s in %s\n", wanted.begin()->first.c_str(), zipName.c_str());
+            return 1;
+        }
+    }
     for (auto& d : decoding) textures.push_back(toTexture(r, d.get()));
+    for (SDL_Texture* t : textures)
+        if (!t) {
+            std::fprintf(stderr, "bare_start: a listed picture did not decode\n");
+            return 1;
+        }
 
     SDL_RenderClear(r);
     SDL_Rect box{0, 0, 64, 64};
@@ -125,7 +201,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-    SDL_DestroyTexture(splash);
     SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);
     if (win) SDL_DestroyWindow(win);

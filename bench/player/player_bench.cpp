@@ -6,7 +6,9 @@
 //     medians. Each time runs from the fork to the program's exit: the game's script quits after
 //     the frame that follows the title's first one (the first frame after which the title takes a
 //     tap); bare_start exits after its one frame of every sheet. Scale 2 (640 x 960); --window
-//     opens real windows (run it under xvfb-run), else both draw headless.
+//     opens real windows (run it under xvfb-run), else both draw headless. The pictures bare_start
+//     decodes are the ones the game reports decoding (--verbose) in a first, untimed run of the
+//     same start-up, sorted, so that the list does not depend on when each decode happened.
 //
 //   player_bench memory [--window] [--game PATH] [--assets DIR] [--tour SCRIPT --unlocked N --seed S]
 //     Plays a tour (title, the how-to-play pages, the map, level 2's question, its lizard game,
@@ -38,6 +40,7 @@ struct Run {
     double ms = -1;          // fork to the awaited line
     long maxRssKb = 0;       // of the whole child
     std::vector<std::string> notes;  // memory lines, for the tour
+    std::vector<std::string> lines;  // lines holding `collect`
     bool ok = false;
 };
 
@@ -51,7 +54,8 @@ long statusKb(pid_t pid, const char* key) {
 // Runs argv with stdout on a pipe; `awaited` is the end of the line whose arrival stops the clock
 // (empty: the end of the output, when the program exits).
 // With `tour`, notes the child's memory at each "state" line of its trace.
-Run run(const std::vector<std::string>& argv, const std::string& awaited, bool tour) {
+// With `collect`, keeps the lines that hold it.
+Run run(const std::vector<std::string>& argv, const std::string& awaited, bool tour, const char* collect = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const auto t0 = Clock::now();
@@ -77,6 +81,7 @@ Run run(const std::vector<std::string>& argv, const std::string& awaited, bool t
     while (in && std::fgets(buf, sizeof buf, in)) {
         std::string line = buf;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (collect && line.find(collect) != std::string::npos) r.lines.push_back(line);
         if (tour && line.find(" state ") != std::string::npos) {
             r.notes.push_back(line + ": rss " + std::to_string(statusKb(pid, "VmRSS:") / 1024) +
                               " MB, peak so far " + std::to_string(statusKb(pid, "VmHWM:") / 1024) + " MB");
@@ -129,6 +134,44 @@ std::vector<std::string> gameArgs(const Options& o, const fs::path& work, const 
     return a;
 }
 
+// Runs the start-up once with the game's report of its decodes and writes the pictures it named,
+// relative to the asset folder and sorted, for bare_start --sheets. Returns the file, or empty.
+std::string decodedSheets(const Options& o, const fs::path& work, const std::string& script, std::string& why) {
+    fs::remove_all(work / "save");
+    fs::create_directories(work / "save");
+    std::vector<std::string> args = gameArgs(o, work, script);
+    args.push_back("--verbose");
+    const char* kReport = " log texture: decoding ";
+    Run r = run(args, "", false, kReport);
+    if (!r.ok) {
+        why = "the game's run failed";
+        return {};
+    }
+    const fs::path base = fs::absolute(o.assets).lexically_normal();
+    std::vector<std::string> names;
+    for (const std::string& line : r.lines) {
+        const fs::path p = fs::absolute(line.substr(line.find(kReport) + std::strlen(kReport))).lexically_normal();
+        const std::string rel = p.lexically_relative(base).generic_string();
+        if (rel.empty() || rel.rfind("..", 0) == 0) {
+            why = "the game decoded " + p.string() + ", outside the asset folder";
+            return {};
+        }
+        names.push_back(rel);
+    }
+    if (names.empty()) {
+        why = "the game reported no decode";
+        return {};
+    }
+    std::sort(names.begin(), names.end());
+    std::string text, shown;
+    for (const std::string& n : names) {
+        text += n + "\n";
+        shown += (shown.empty() ? "" : " ") + n;
+    }
+    std::printf("the game's start-up decodes %zu pictures: %s\n", names.size(), shown.c_str());
+    return writeFile(work / "sheets.txt", text);
+}
+
 void summary(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
     std::printf("%-10s min %7.1f  median %7.1f  max %7.1f ms  (%zu runs)\n", what, v.front(),
@@ -176,7 +219,13 @@ int main(int argc, char** argv) {
 
     if (o.mode == "startup") {
         const std::string script = writeFile(work / "startup.script", "until-state MainMenu 1200\nwait 1\nquit\n");
-        std::vector<std::string> bare{o.bare, "--assets", o.assets};
+        std::string why;
+        const std::string sheets = decodedSheets(o, work, script, why);
+        if (sheets.empty()) {
+            std::fprintf(stderr, "cannot list the pictures the game decodes: %s\n", why.c_str());
+            return 1;
+        }
+        std::vector<std::string> bare{o.bare, "--assets", o.assets, "--sheets", sheets};
         if (o.window) bare.push_back("--window");
         std::vector<double> g, b;
         for (int i = 0; i < o.runs; ++i) {
