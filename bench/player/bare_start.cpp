@@ -1,17 +1,21 @@
 // The floor for the game's start-up: a program that does only what any start-up of the game
 // must do, with the same libraries. It opens the same output (headless: SDL's software renderer
 // on a 640 x 960 surface; --window: a window and the renderer the game's window driver picks, by
-// the same rules), shows the loading picture, reads the files the game's start-up reads (the
-// atlas descriptions and sheets, the fonts, the sounds, every entry of the bundle's zip), decodes
-// exactly the pictures listed in the --sheets file (the ones the game's start-up decodes; see
-// player_bench), each on a thread of its own, makes them textures, draws one frame with all of
-// them and exits.
+// the same rules, and the audio device as the game's mixer opens it), shows the loading picture,
+// reads the files the game's start-up reads (the atlas descriptions and sheets, the fonts, the
+// sounds, every entry of the bundle's zip), decodes exactly the pictures listed in the --sheets
+// file (the ones the game's start-up decodes; see player_bench), each on a thread of its own, the
+// way the game decodes them for that renderer, makes them textures, draws one frame with all of
+// them and exits. In a window it also decodes the sounds and starts the music, as the game does
+// there (headless, the game records its sounds and decodes none).
 //
 //   bare_start [--window] --assets DIR --sheets FILE
 // FILE lists one picture a line, relative to DIR; a path through a .zip names an entry in it
 // ("MapBundle2x.zip/atlas5.png"). A listed picture that is not there is an error.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <png.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -45,10 +49,50 @@ SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
-// Decodes on a thread of its own; the bytes move along.
-std::future<SDL_Surface*> decodeAsync(std::vector<unsigned char> bytes) {
-    return std::async(std::launch::async, [b = std::move(bytes)] { return decodeSurface(b.data(), b.size()); });
-}
+// A picture being decoded on a thread of its own: to a surface made a texture after, or, with
+// the software renderer, as the game does it: straight into a locked streaming texture (its own
+// pixels) with libpng's simplified reader.
+struct Decoding {
+    std::future<SDL_Surface*> surface;
+    SDL_Texture* streamed = nullptr;
+    std::future<bool> rows;
+
+    static Decoding start(SDL_Renderer* r, bool stream, std::vector<unsigned char> bytes) {
+        Decoding d;
+        if (stream && bytes.size() >= 24) {
+            const auto be32 = [&](size_t i) { return int(bytes[i]) << 24 | int(bytes[i + 1]) << 16 | int(bytes[i + 2]) << 8 | int(bytes[i + 3]); };
+            const int w = be32(16), h = be32(20);
+            d.streamed = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (d.streamed && SDL_LockTexture(d.streamed, nullptr, &pixels, &pitch) == 0) {
+                d.rows = std::async(std::launch::async, [b = std::move(bytes), pixels, pitch] {
+                    png_image image;
+                    std::memset(&image, 0, sizeof image);
+                    image.version = PNG_IMAGE_VERSION;
+                    if (!png_image_begin_read_from_memory(&image, b.data(), b.size())) return false;
+                    image.format = PNG_FORMAT_RGBA;
+                    const bool ok = png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
+                    png_image_free(&image);
+                    return ok;
+                });
+                return d;
+            }
+            if (d.streamed) SDL_DestroyTexture(d.streamed);
+            d.streamed = nullptr;
+        }
+        d.surface = std::async(std::launch::async, [b = std::move(bytes)] { return decodeSurface(b.data(), b.size()); });
+        return d;
+    }
+    SDL_Texture* finish(SDL_Renderer* r) {
+        if (!streamed) return toTexture(r, surface.get());
+        const bool ok = rows.get();
+        SDL_UnlockTexture(streamed);
+        if (ok) return streamed;
+        SDL_DestroyTexture(streamed);
+        return nullptr;
+    }
+};
 
 // The listed pictures: plain files, and entries by zip. Each is taken off as it is decoded.
 struct Sheets {
@@ -117,6 +161,15 @@ int main(int argc, char** argv) {
         r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     }
     if (!r) return 1;
+    // In a window the game plays its sounds: the same device, opened as its mixer opens it.
+    const bool sound = window;
+    if (sound) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            std::fprintf(stderr, "bare_start: no audio device: %s\n", SDL_GetError());
+            return 1;
+        }
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    }
 
     std::vector<SDL_Texture*> textures;
     auto show = [&](SDL_Texture* t) {
@@ -135,16 +188,34 @@ int main(int argc, char** argv) {
                           "particle/texture.png", "fonts/AraAlmBon.otf",
                           "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
         (void)readFile(assets + "/" + f);
-    std::vector<std::future<SDL_Surface*>> decoding;
+    // The game decodes into the software renderer's textures (TextureSheet::setStreamTarget).
+    SDL_RendererInfo info;
+    const bool stream = window && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    auto decodeAsync = [&](std::vector<unsigned char> bytes) { return Decoding::start(r, stream, std::move(bytes)); };
+    std::vector<Decoding> decoding;
     // The atlas sheets are all read; only the listed ones are decoded.
     for (const char* f : {"2x/AssetsPart1.png", "2x/AssetsPart2.png", "2x/AssetsPart3.png"}) {
         auto bytes = readFile(assets + "/" + f);
         for (int n = Sheets::take(listed.files, f); n > 0; --n) decoding.push_back(decodeAsync(bytes));
     }
+    std::vector<std::vector<unsigned char>> soundBytes;  // the music first
     for (const char* f : {"music", "button", "ansBubble", "clap", "correctSfx", "countingSfx",
                           "fallingRock", "finalAudioCheer", "gameOver", "goatLose", "magicDust",
                           "starfishFound", "swoosh", "ticktock", "wrongAnswer"})
-        (void)readFile(assets + "/sounds/" + f + ".ogg");
+        soundBytes.push_back(readFile(assets + "/sounds/" + f + ".ogg"));
+    // Decoded as the game registers them (on its thread): the music streamed, the rest whole.
+    Mix_Music* music = nullptr;
+    std::vector<Mix_Chunk*> chunks;
+    for (size_t i = 0; sound && i < soundBytes.size(); ++i) {
+        SDL_RWops* rw = SDL_RWFromConstMem(soundBytes[i].data(), static_cast<int>(soundBytes[i].size()));
+        if (i == 0) music = Mix_LoadMUS_RW(rw, 1);
+        else chunks.push_back(Mix_LoadWAV_RW(rw, 1));
+        if (i == 0 ? !music : !chunks.back()) {
+            std::fprintf(stderr, "bare_start: a sound did not decode: %s\n", Mix_GetError());
+            return 1;
+        }
+    }
+    if (music) Mix_PlayMusic(music, -1);
     // Any other listed file.
     for (auto& [f, times] : listed.files) {
         auto bytes = readFile(assets + "/" + f);
@@ -183,7 +254,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (auto& d : decoding) textures.push_back(toTexture(r, d.get()));
+    for (auto& d : decoding) textures.push_back(d.finish(r));
     for (SDL_Texture* t : textures)
         if (!t) {
             std::fprintf(stderr, "bare_start: a listed picture did not decode\n");
@@ -200,6 +271,15 @@ int main(int argc, char** argv) {
     std::puts("ready");
     std::fflush(stdout);
 
+    if (sound) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
+        if (music) Mix_FreeMusic(music);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);
