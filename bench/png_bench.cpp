@@ -34,7 +34,9 @@ const std::vector<bake::Image>& sheets() {
         const char* env = std::getenv("PNG_BENCH_ASSETS");
         const std::string dir = env ? env : ZELVO_ASSETS_DIR;
         std::vector<std::vector<std::uint8_t>> files;
-        for (const char* f : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png"}) files.push_back(readFile(dir + f));
+        for (const char* f : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png",
+                              "/2x/AssetsPart4.png", "/2x/AssetsPart5.png", "/2x/AssetsPart6.png"})
+            files.push_back(readFile(dir + f));
         auto zipBytes = readFile(dir + "/MapBundle2x.zip");
         zip_error_t ze;
         zip_error_init(&ze);

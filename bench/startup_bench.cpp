@@ -87,10 +87,11 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The pictures the start-up decodes: both 2x atlas sheets and every picture of the 2x bundle.
+// The pictures the start-up decodes: every 2x atlas sheet and every picture of the 2x bundle.
 int decodeEverything() {
     int pictures = 0;
-    for (const char* sheet : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png"}) {
+    for (const char* sheet : {"/2x/AssetsPart1.png", "/2x/AssetsPart2.png", "/2x/AssetsPart3.png",
+                              "/2x/AssetsPart4.png", "/2x/AssetsPart5.png", "/2x/AssetsPart6.png"}) {
         auto bytes = readAll(kAssets + sheet);
         if (auto s = engine::TextureSheet::fromMemory(bytes.data(), bytes.size())) {
             benchmark::DoNotOptimize(s->surface());

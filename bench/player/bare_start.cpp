@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
         show(textures.back());
     }
 
-    for (const char* f : {"2x/AssetsPart1.xml", "2x/AssetsPart2.xml", "2x/AssetsPart3.xml", "particle/particle.pex",
-                          "particle/texture.png", "fonts/AraAlmBon.otf",
-                          "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
+    for (const char* f : {"2x/AssetsPart1.xml", "2x/AssetsPart2.xml", "2x/AssetsPart3.xml", "2x/AssetsPart4.xml",
+                          "2x/AssetsPart5.xml", "2x/AssetsPart6.xml", "particle/particle.pex", "particle/texture.png",
+                          "fonts/AraAlmBon.otf", "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
         (void)readFile(assets + "/" + f);
     // The game decodes into the software renderer's textures (TextureSheet::setStreamTarget).
     SDL_RendererInfo info;
@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
     auto decodeAsync = [&](std::vector<unsigned char> bytes) { return Decoding::start(r, stream, std::move(bytes)); };
     std::vector<Decoding> decoding;
     // The atlas sheets are all read; only the listed ones are decoded.
-    for (const char* f : {"2x/AssetsPart1.png", "2x/AssetsPart2.png", "2x/AssetsPart3.png"}) {
+    for (const char* f : {"2x/AssetsPart1.png", "2x/AssetsPart2.png", "2x/AssetsPart3.png", "2x/AssetsPart4.png",
+                          "2x/AssetsPart5.png", "2x/AssetsPart6.png"}) {
         auto bytes = readFile(assets + "/" + f);
         for (int n = Sheets::take(listed.files, f); n > 0; --n) decoding.push_back(decodeAsync(bytes));
     }

@@ -122,7 +122,7 @@ TextureSheet::~TextureSheet() {
 
 namespace {
 struct PrefetchHold {
-    bool on = false;
+    int depth = 0;
     std::vector<std::weak_ptr<TextureSheet>> waiting;
 };
 PrefetchHold& prefetchHold() {
@@ -133,8 +133,11 @@ PrefetchHold& prefetchHold() {
 
 void TextureSheet::holdPrefetches(bool hold) {
     PrefetchHold& h = prefetchHold();
-    h.on = hold;
-    if (hold) return;
+    if (hold) {
+        ++h.depth;
+        return;
+    }
+    if (h.depth == 0 || --h.depth > 0) return;
     std::vector<std::weak_ptr<TextureSheet>> waiting;
     waiting.swap(h.waiting);
     for (auto& w : waiting)
@@ -186,7 +189,7 @@ bool TextureSheet::finishStreaming() {
 
 void TextureSheet::prefetch() {
     if (!png_ || failed_ || surface_ || texture_ || decoding_.valid()) return;
-    if (prefetchHold().on) {
+    if (prefetchHold().depth > 0) {
         prefetchHold().waiting.push_back(weak_from_this());
         return;
     }

@@ -65,7 +65,7 @@ public:
     void prefetch();
     // Held during a state switch, so that the new state's sheets start decoding only once the
     // old state's sheets that nothing uses any more are released: the two sets are not in
-    // memory at once. Ending the hold starts what was asked for meanwhile.
+    // memory at once. Holds nest; ending the last one starts what was asked for meanwhile.
     static void holdPrefetches(bool hold);
     // A deferred sheet drops its pixels and GPU copy (waiting for a decode under way first).
     // Nothing for other sheets, which could not make their pixels again.

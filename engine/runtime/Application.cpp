@@ -131,6 +131,12 @@ void Application::deliver(const Input& in) {
 
 void Application::runFrame() {
     if (exitRequested()) return;
+    // A state is built before it is asked for (setState), while the old one still holds its
+    // sheets: what a frame asks to prefetch starts at its end, after a switch let those go.
+    struct FrameHold {
+        FrameHold() { TextureSheet::holdPrefetches(true); }
+        ~FrameHold() { TextureSheet::holdPrefetches(false); }
+    } hold;
     ++frame_;
     Trace::setFrame(frame_);
 

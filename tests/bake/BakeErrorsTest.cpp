@@ -36,7 +36,7 @@ const Broken kCases[] = {
      R"({"textures": [{"name": "pet", "width": 20, "height": 20, "atlas": 1, "layers": [{"emoji": "unicorn-goat"}]}]})",
      "textures", "textures.json", "texture \"pet\"", "unknown emoji \"unicorn-goat\""},
     {"BadAtlas", "textures.json",
-     R"({"textures": [{"name": "dot", "width": 20, "height": 20, "atlas": 4, "layers": [{"svg": "svg/dot.svg"}]}]})",
+     R"({"textures": [{"name": "dot", "width": 20, "height": 20, "atlas": 7, "layers": [{"svg": "svg/dot.svg"}]}]})",
      "textures", "textures.json", "texture \"dot\"", "\"atlas\" must be 1"},
     {"RefCycle", "textures.json",
      R"({"textures": [{"name": "a", "width": 8, "height": 8, "atlas": 1, "layers": [{"ref": "b"}]},

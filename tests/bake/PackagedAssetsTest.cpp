@@ -10,6 +10,7 @@
 
 #include "BakeTestUtil.hpp"
 #include "Image.hpp"
+#include "Manifest.hpp"
 
 extern "C" int stb_vorbis_decode_memory(const unsigned char* mem, int len, int* channels, int* sample_rate,
                                         short** output);
@@ -97,7 +98,7 @@ TEST(PackagedAssets, EveryTextureMeasuresTheSameAtBothScales) {
     auto entries = manifest(kSrc / "textures.json");
     std::map<int, std::map<std::string, Sub>> atScale[3];
     for (int scale : {1, 2}) {
-        for (int atlas : {1, 2, 3}) {
+        for (int atlas = 1; atlas <= bake::kGameAtlases; ++atlas) {
             std::string base = "AssetsPart" + std::to_string(atlas);
             fs::path dir = kOut / (std::to_string(scale) + "x");
             auto subs = parseAtlas(slurp(dir / (base + ".xml")), base + ".png", (dir / base).string());
@@ -114,7 +115,7 @@ TEST(PackagedAssets, EveryTextureMeasuresTheSameAtBothScales) {
             ASSERT_TRUE(subs.count(name)) << name << " missing from AssetsPart" << e.atlas << " at " << scale << "x";
             EXPECT_EQ(subs[name].w, e.w * scale) << name << " at " << scale << "x";
             EXPECT_EQ(subs[name].h, e.h * scale) << name << " at " << scale << "x";
-            for (int other : {1, 2, 3}) {
+            for (int other = 1; other <= bake::kGameAtlases; ++other) {
                 if (other == e.atlas) continue;
                 EXPECT_FALSE(atScale[scale][other].count(name)) << name << " is in two atlases";
             }
@@ -124,7 +125,7 @@ TEST(PackagedAssets, EveryTextureMeasuresTheSameAtBothScales) {
     }
     // Nothing in the sheets that the manifest does not name.
     for (int scale : {1, 2})
-        for (int atlas : {1, 2, 3})
+        for (int atlas = 1; atlas <= bake::kGameAtlases; ++atlas)
             for (const auto& [name, s] : atScale[scale][atlas]) EXPECT_TRUE(entries.count(name)) << name;
 }
 

@@ -107,7 +107,7 @@ void bakeTextures(const Options& o) {
     };
     std::vector<Job> sheets;
     for (size_t si = 0; si < scales.size(); ++si)
-        for (int atlas : {1, 2, 3}) sheets.push_back({scales[si], atlas, {}});
+        for (int atlas = 1; atlas <= kGameAtlases; ++atlas) sheets.push_back({scales[si], atlas, {}});
     parallelFor(sheets.size(), o.jobs, [&](size_t k) {
         Job& j = sheets[k];
         size_t si = j.scale == 1 ? 0 : 1;
@@ -121,7 +121,7 @@ void bakeTextures(const Options& o) {
         if (!packSheet(in, max, max, j.sheet))
             Where{m.shownFile, "atlas " + std::to_string(j.atlas)}.fail(
                 "its " + std::to_string(in.size()) + " textures do not fit one sheet of " + std::to_string(max) + " x " +
-                std::to_string(max) + " pixels at " + std::to_string(j.scale) + "x; move some to the other atlas");
+                std::to_string(max) + " pixels at " + std::to_string(j.scale) + "x; move some to another atlas");
         std::string dir = std::to_string(j.scale) + "x";
         std::string base = "AssetsPart" + std::to_string(j.atlas);
         writeFile(o.out / dir / (base + ".png"), encodePng(j.sheet.image));

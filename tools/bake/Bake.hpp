@@ -14,7 +14,7 @@ struct Options {
     int jobs = 8;
 };
 
-void bakeTextures(const Options& o);  // 1x/ and 2x/ AssetsPart1/2 .png/.xml
+void bakeTextures(const Options& o);  // 1x/ and 2x/ AssetsPart1 to 6 .png/.xml
 void bakeBundle(const Options& o);    // MapBundle1x.zip, MapBundle2x.zip
 void bakeSoundFiles(const Options& o);  // sounds/*.ogg
 void bakeParticle(const Options& o);  // particle/particle.pex, particle/texture.png

@@ -215,7 +215,9 @@ Manifest loadManifest(const fs::path& file, const std::string& shownFile, const 
         if (e.width > 4096 || e.height > 4096) w.fail("larger than 4096 logical units");
         if (withAtlas) {
             e.atlas = reqInt(je, "atlas", w);
-            if (e.atlas < 1 || e.atlas > 3) w.fail("\"atlas\" must be 1 (AssetsPart1), 2 (AssetsPart2) or 3 (AssetsPart3)");
+            if (e.atlas < 1 || e.atlas > kGameAtlases)
+                w.fail("\"atlas\" must be 1 to " + std::to_string(kGameAtlases) + " (AssetsPart1 to AssetsPart" +
+                       std::to_string(kGameAtlases) + ")");
         }
         if (!je.contains("layers") || !je["layers"].is_array() || je["layers"].empty())
             w.fail("needs a non-empty \"layers\" array");

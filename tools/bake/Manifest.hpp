@@ -38,10 +38,15 @@ struct Layer {
     double radius = 0, strokeWidth = 0;
 };
 
+// The game manifest's atlases, AssetsPart1 to AssetsPart6: a sheet for each set of screens that
+// show the same pictures, so that a screen decodes only its own (docs/architecture.md, "Sheet
+// lifetime").
+constexpr int kGameAtlases = 6;
+
 struct Entry {
     std::string name;
     int width = 0, height = 0;
-    int atlas = 0;  // 1 or 2 in the game manifest, 0 in the bundle manifest
+    int atlas = 0;  // 1 to kGameAtlases in the game manifest, 0 in the bundle manifest
     std::vector<Layer> layers;
 };
 

@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "engine/core/FrameClock.hpp"
 #include "engine/display/Button.hpp"
 #include "engine/display/Image.hpp"
@@ -319,6 +322,61 @@ TEST_F(AppTest, HarnessTapOnAndUntilState) {
     EXPECT_EQ(app.frameCount(), 5u);  // no frame for a tap that has no target
     ASSERT_TRUE(run.tapOn("go"));
     EXPECT_TRUE(run.runUntilState("MapState", 0));
+}
+
+// A deferred sheet of a small opaque picture.
+std::shared_ptr<TextureSheet> deferredSheet() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, 0xFF336699);
+    std::vector<std::uint8_t> buf(16 * 16 * 4 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0);
+    buf.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return TextureSheet::deferred(std::make_shared<const std::vector<std::uint8_t>>(std::move(buf)));
+}
+
+// Asks for its sheet when built, as a screen's constructor asking for its textures does.
+struct SheetState : State {
+    explicit SheetState(std::shared_ptr<TextureSheet> s) : sheet(std::move(s)) { sheet->prefetch(); }
+    std::shared_ptr<TextureSheet> sheet;
+};
+
+// Lets go of the old state's sheet after a switch, as the game's root does with what nothing
+// uses, and notes what was in memory beside it then.
+struct ReleasingRoot : AppRoot {
+    std::shared_ptr<TextureSheet> oldSheet, newSheet;
+    bool bothInMemory = false;
+    void stateSwitched(Application&) override {
+        if (!newSheet) return;
+        bothInMemory = oldSheet->resident() && newSheet->resident();
+        oldSheet->release();
+    }
+};
+
+TEST_F(AppTest, AStateBuiltDuringAFrameDecodesItsSheetsOnceTheOldStatesAreLetGo) {
+    auto root = std::make_shared<ReleasingRoot>();
+    run.start(root);
+    root->oldSheet = deferredSheet();
+    root->newSheet = deferredSheet();
+    ASSERT_TRUE(root->oldSheet && root->newSheet);
+    app.setState(std::make_shared<SheetState>(root->oldSheet));
+    EXPECT_TRUE(root->oldSheet->resident()) << "outside a frame a prefetch starts at once";
+    app.runFrame();
+    bool built = false;
+    // Built in a handler, then asked for: the old state and its sheet are still there.
+    app.addEventListener(events::kEnterFrame, [&](Event&) {
+        if (built) return;
+        built = true;
+        app.setState(std::make_shared<SheetState>(root->newSheet));
+        EXPECT_FALSE(root->newSheet->resident()) << "its decode waits for the frame's end";
+    });
+    app.runFrame();
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(root->bothInMemory);
+    EXPECT_FALSE(root->oldSheet->resident());
+    EXPECT_TRUE(root->newSheet->resident()) << "started when the frame ended";
 }
 
 TEST(Platform, Architecture) {
