@@ -1,13 +1,14 @@
 // The floor for the game's start-up: a program that does only what any start-up of the game
 // must do, with the same libraries. It opens the same output (headless: SDL's software renderer
 // on a 640 x 960 surface; --window: a window and the renderer the game's window driver picks, by
-// the same rules, and the audio device as the game's mixer opens it), shows the loading picture,
-// reads the files the game's start-up reads (the atlas descriptions and sheets, the fonts, the
-// sounds, every entry of the bundle's zip), decodes exactly the pictures listed in the --sheets
-// file (the ones the game's start-up decodes; see player_bench), each on a thread of its own, the
-// way the game decodes them for that renderer, makes them textures, draws one frame with all of
-// them and exits. In a window it also decodes the sounds and starts the music, as the game does
-// there (headless, the game records its sounds and decodes none).
+// the same rules, and the audio device as the game's mixer opens it), reads the files the game's
+// start-up reads (the atlas descriptions and sheets, the fonts, the sounds, every entry of the
+// bundle's zip), decodes exactly the pictures listed in the --sheets file (the ones the game's
+// start-up decodes; see player_bench), each on a thread of its own, the way the game decodes them
+// for that renderer, and exits. In a window it also shows the loading picture first, makes the
+// pictures textures and draws one frame with all of them, decodes the sounds and starts the
+// music, as the game does there; headless the game draws nothing and records its sounds, so the
+// pictures are only decoded.
 //
 //   bare_start [--window] --assets DIR --sheets FILE
 // FILE lists one picture a line, relative to DIR; a path through a .zip names an entry in it
@@ -84,13 +85,25 @@ struct Decoding {
         d.surface = std::async(std::launch::async, [b = std::move(bytes)] { return decodeSurface(b.data(), b.size()); });
         return d;
     }
-    SDL_Texture* finish(SDL_Renderer* r) {
-        if (!streamed) return toTexture(r, surface.get());
+    // False when the picture did not decode. With `upload`, `out` is its texture; without, the
+    // decoded pixels are let go.
+    bool finish(SDL_Renderer* r, bool upload, SDL_Texture*& out) {
+        out = nullptr;
+        if (!streamed) {
+            SDL_Surface* s = surface.get();
+            if (!s) return false;
+            if (!upload) {
+                SDL_FreeSurface(s);
+                return true;
+            }
+            out = toTexture(r, s);
+            return out != nullptr;
+        }
         const bool ok = rows.get();
         SDL_UnlockTexture(streamed);
-        if (ok) return streamed;
-        SDL_DestroyTexture(streamed);
-        return nullptr;
+        if (ok) out = streamed;
+        else SDL_DestroyTexture(streamed);
+        return ok;
     }
 };
 
@@ -177,10 +190,21 @@ int main(int argc, char** argv) {
         if (t) SDL_RenderCopy(r, t, nullptr, nullptr);
         SDL_RenderPresent(r);
     };
-    // The loading picture first, as the game shows it before anything else loads.
+    // The loading picture first, as the game shows it before anything else loads. Headless, the
+    // game draws nothing (unless a script takes a shot): its pictures are decoded, never uploaded.
+    const bool draw = window;
     for (int n = Sheets::take(listed.files, "loading.png"); n > 0; --n) {
         const auto loading = readFile(assets + "/loading.png");
-        textures.push_back(toTexture(r, decodeSurface(loading.data(), loading.size())));
+        SDL_Surface* s = decodeSurface(loading.data(), loading.size());
+        if (!s) {
+            std::fprintf(stderr, "bare_start: loading.png did not decode\n");
+            return 1;
+        }
+        if (!draw) {
+            SDL_FreeSurface(s);
+            continue;
+        }
+        textures.push_back(toTexture(r, s));
         show(textures.back());
     }
 
@@ -255,20 +279,24 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (auto& d : decoding) textures.push_back(d.finish(r));
-    for (SDL_Texture* t : textures)
-        if (!t) {
+    for (auto& d : decoding) {
+        SDL_Texture* t = nullptr;
+        if (!d.finish(r, draw, t)) {
             std::fprintf(stderr, "bare_start: a listed picture did not decode\n");
             return 1;
         }
-
-    SDL_RenderClear(r);
-    SDL_Rect box{0, 0, 64, 64};
-    for (SDL_Texture* t : textures) {
-        if (t) SDL_RenderCopy(r, t, nullptr, &box);
-        box.x += 64;
+        if (t) textures.push_back(t);
     }
-    SDL_RenderPresent(r);
+
+    if (draw) {
+        SDL_RenderClear(r);
+        SDL_Rect box{0, 0, 64, 64};
+        for (SDL_Texture* t : textures) {
+            SDL_RenderCopy(r, t, nullptr, &box);
+            box.x += 64;
+        }
+        SDL_RenderPresent(r);
+    }
     std::puts("ready");
     std::fflush(stdout);
 
