@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
     }
 
     for (const char* f : {"2x/AssetsPart1.xml", "2x/AssetsPart2.xml", "2x/AssetsPart3.xml", "2x/AssetsPart4.xml",
-                          "2x/AssetsPart5.xml", "2x/AssetsPart6.xml", "particle/particle.pex", "particle/texture.png",
-                          "fonts/AraAlmBon.otf", "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
+                          "2x/AssetsPart5.xml", "2x/AssetsPart6.xml", "fonts/AraAlmBon.otf",
+                          "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
         (void)readFile(assets + "/" + f);
     // The game decodes into the software renderer's textures (TextureSheet::setStreamTarget).
     SDL_RendererInfo info;
