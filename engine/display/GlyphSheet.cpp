@@ -51,6 +51,8 @@ GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
         }
     }
     if (x1 < 0) {  // no ink: nothing to draw, ever
+        // Such entries take no room on the sheet: the table is bounded on its own.
+        if (entries_.size() >= kMaxEntries) startSheet();
         entries_.emplace(key, e);
         return e;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@ class GlyphSheet {
 public:
     // A power of two each way, so a glyph's texture coordinates are exact.
     static constexpr int kWidth = 512, kHeight = 256;
+    static constexpr std::size_t kMaxEntries = 4096;
 
     static GlyphSheet& shared();
 

@@ -1,0 +1,113 @@
+// The shared glyph sheet: glyphs' ink kept once each, white with the coverage as alpha, and a
+// new sheet when one is full, the old one keeping what texts drawn from it need.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/display/GlyphSheet.hpp"
+
+using namespace engine;
+
+namespace {
+
+// A glyph image of w x h with a filled rectangle of ink (coverage 1 + (x + y) % 250) inside it.
+struct FakeGlyph {
+    int w, h, inkX, inkY, inkW, inkH;
+    std::vector<std::uint8_t> coverage;
+    FakeGlyph(int w_, int h_, int ix, int iy, int iw, int ih) : w(w_), h(h_), inkX(ix), inkY(iy), inkW(iw), inkH(ih) {
+        coverage.assign(static_cast<size_t>(w) * h, 0);
+        for (int y = iy; y < iy + ih; ++y)
+            for (int x = ix; x < ix + iw; ++x) coverage[static_cast<size_t>(y) * w + x] = std::uint8_t(1 + (x + y) % 250);
+    }
+    text::GlyphPiece piece(unsigned index, int dx = 0) const {
+        text::GlyphPiece p;
+        p.face = this;
+        p.index = index;
+        p.dx = dx;
+        p.width = w;
+        p.rows = h;
+        p.coverage = coverage.data();
+        return p;
+    }
+};
+
+// The sheet's pixels under an entry match the glyph's ink: white, alpha = coverage.
+void expectInkOnSheet(const GlyphSheet::Entry& e, const FakeGlyph& g) {
+    ASSERT_NE(e.sheet, nullptr);
+    SDL_Surface* s = e.sheet->surface();
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < e.inkH; ++y)
+        for (int x = 0; x < e.inkW; ++x) {
+            const auto* px = static_cast<const std::uint8_t*>(s->pixels) + (e.sheetY + y) * s->pitch + (e.sheetX + x) * 4;
+            const std::uint8_t want = g.coverage[static_cast<size_t>(e.inkY + y) * g.w + e.inkX + x];
+            ASSERT_EQ(px[0] & px[1] & px[2], 255) << x << "," << y;
+            ASSERT_EQ(px[3], want) << x << "," << y;
+        }
+}
+
+TEST(GlyphSheet, KeepsEachGlyphsInkOnceAndOnlyItsInk) {
+    GlyphSheet sheet;
+    const FakeGlyph g(30, 40, 4, 6, 20, 25);
+    const GlyphSheet::Entry e = sheet.place(g.piece(7));
+    EXPECT_EQ(e.inkX, 4);
+    EXPECT_EQ(e.inkY, 6);
+    EXPECT_EQ(e.inkW, 20);
+    EXPECT_EQ(e.inkH, 25);
+    expectInkOnSheet(e, g);
+    const GlyphSheet::Entry again = sheet.place(g.piece(7));
+    EXPECT_EQ(again.sheet, e.sheet);
+    EXPECT_EQ(again.sheetX, e.sheetX);
+    EXPECT_EQ(again.sheetY, e.sheetY);
+    EXPECT_EQ(sheet.glyphs(), 1);
+    // Another sub-pixel origin is another glyph.
+    const GlyphSheet::Entry moved = sheet.place(g.piece(7, 32));
+    EXPECT_EQ(sheet.glyphs(), 2);
+    EXPECT_TRUE(moved.sheetX != e.sheetX || moved.sheetY != e.sheetY);
+
+    const FakeGlyph blank(10, 10, 0, 0, 0, 0);
+    const GlyphSheet::Entry none = sheet.place(blank.piece(3));
+    EXPECT_EQ(none.inkW, 0);
+    EXPECT_EQ(none.sheet, nullptr);
+}
+
+// Glyphs go side by side without overlapping until the sheet is full; the next starts a new
+// sheet, and glyphs on the old one keep their pixels there.
+TEST(GlyphSheet, AFullSheetMakesWayForANewOneAndKeepsItsPixels) {
+    GlyphSheet sheet;
+    const FakeGlyph g(60, 50, 0, 0, 60, 50);
+    std::vector<GlyphSheet::Entry> placed;
+    unsigned index = 0;
+    while (placed.empty() || placed.back().sheet == placed.front().sheet) {
+        placed.push_back(sheet.place(g.piece(index++)));
+        ASSERT_LT(index, 1000u);
+    }
+    const auto onFirst = static_cast<int>(placed.size()) - 1;
+    EXPECT_GE(onFirst, (GlyphSheet::kWidth / 61) * (GlyphSheet::kHeight / 51));
+    for (int i = 0; i < onFirst; ++i) {
+        for (int j = 0; j < i; ++j) {
+            const auto &a = placed[i], &b = placed[j];
+            const bool apart = a.sheetX + a.inkW <= b.sheetX || b.sheetX + b.inkW <= a.sheetX ||
+                               a.sheetY + a.inkH <= b.sheetY || b.sheetY + b.inkH <= a.sheetY;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+        EXPECT_LE(placed[i].sheetX + placed[i].inkW, GlyphSheet::kWidth);
+        EXPECT_LE(placed[i].sheetY + placed[i].inkH, GlyphSheet::kHeight);
+    }
+    EXPECT_EQ(sheet.glyphs(), 1) << "the new sheet holds the new glyph only";
+    expectInkOnSheet(placed.front(), g);
+    expectInkOnSheet(placed[onFirst - 1], g);
+    expectInkOnSheet(placed.back(), g);
+}
+
+TEST(GlyphSheet, GlyphsWithoutInkAreBounded) {
+    GlyphSheet sheet;
+    const FakeGlyph blank(8, 8, 0, 0, 0, 0);
+    for (unsigned i = 0; i < GlyphSheet::kMaxEntries + 100; ++i) sheet.place(blank.piece(i));
+    EXPECT_LE(static_cast<std::size_t>(sheet.glyphs()), GlyphSheet::kMaxEntries);
+}
+
+}  // namespace
