@@ -2,8 +2,8 @@
 // must do, with the same libraries. It opens the same output (headless: SDL's software renderer
 // on a 640 x 960 surface; --window: a window and the renderer the game's window driver picks, by
 // the same rules, and the audio device as the game's mixer opens it), reads the files the game's
-// start-up reads (the atlas descriptions and sheets, the fonts, the sounds, every entry of the
-// bundle's zip), decodes exactly the pictures listed in the --sheets file (the ones the game's
+// start-up reads (the fonts, every atlas description and sheet of 2x/, the sounds, every entry of
+// the bundle's zip), decodes exactly the pictures listed in the --sheets file (the ones the game's
 // start-up decodes; see player_bench), each on a thread of its own, the way the game decodes them
 // for that renderer, and exits. In a window it also shows the loading picture first, makes the
 // pictures textures and draws one frame with all of them, decodes the sounds and starts the
@@ -19,8 +19,10 @@
 #include <png.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -208,18 +210,26 @@ int main(int argc, char** argv) {
         show(textures.back());
     }
 
-    for (const char* f : {"2x/AssetsPart1.xml", "2x/AssetsPart2.xml", "2x/AssetsPart3.xml", "2x/AssetsPart4.xml",
-                          "2x/AssetsPart5.xml", "2x/AssetsPart6.xml", "fonts/AraAlmBon.otf",
-                          "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
+    for (const char* f : {"fonts/AraAlmBon.otf", "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"})
         (void)readFile(assets + "/" + f);
+    // The game's queue reads every atlas of its scale, as the bake wrote them into 2x/.
+    std::vector<std::string> atlasXml, atlasPng;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assets + "/2x", ec)) {
+        const std::string name = "2x/" + e.path().filename().string();
+        if (e.path().extension() == ".xml") atlasXml.push_back(name);
+        else if (e.path().extension() == ".png") atlasPng.push_back(name);
+    }
+    std::sort(atlasXml.begin(), atlasXml.end());
+    std::sort(atlasPng.begin(), atlasPng.end());
+    for (const std::string& f : atlasXml) (void)readFile(assets + "/" + f);
     // The game decodes into the software renderer's textures (TextureSheet::setStreamTarget).
     SDL_RendererInfo info;
     const bool stream = window && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     auto decodeAsync = [&](std::vector<unsigned char> bytes) { return Decoding::start(r, stream, std::move(bytes)); };
     std::vector<Decoding> decoding;
     // The atlas sheets are all read; only the listed ones are decoded.
-    for (const char* f : {"2x/AssetsPart1.png", "2x/AssetsPart2.png", "2x/AssetsPart3.png", "2x/AssetsPart4.png",
-                          "2x/AssetsPart5.png", "2x/AssetsPart6.png"}) {
+    for (const std::string& f : atlasPng) {
         auto bytes = readFile(assets + "/" + f);
         for (int n = Sheets::take(listed.files, f); n > 0; --n) decoding.push_back(decodeAsync(bytes));
     }
