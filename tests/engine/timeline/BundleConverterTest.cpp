@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "BundleFixture.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/display/RenderContext.hpp"
 #include "engine/timeline/BundleConverter.hpp"
 #include "engine/timeline/ClipRegistry.hpp"
 #include "tests/support/LogCapture.hpp"
@@ -502,4 +504,55 @@ TEST(ClipRegistry, SheetsInUseAreThoseOfLiveClipsAndHeldTexturesOnly) {
                                  static_cast<const Uint8*>(more->surface()->pixels) + 4 * 2 * 4),
               morePixels)
         << "decoded again, the same pixels";
+}
+
+// In a window with the software renderer a clip's sheets decode straight into their textures:
+// a clip made while they still decode draws on its first frame what the upload path draws, and
+// again after its sheets were released and decoded anew.
+TEST(ClipRegistry, AClipMadeWhileItsSheetsDecodeIntoTexturesDrawsAsUploadedOnItsFirstFrame) {
+    auto bytes = fixture::zipBytes(fixture::goodFiles());
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r) << SDL_GetError();
+    auto frame = [&](ClipRegistry& reg) {
+        auto clip = reg.createClip("holder");  // blue, and the nested spinner's red and blue
+        EXPECT_TRUE(clip);
+        if (!clip) return std::vector<Uint8>{};
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        clip->setPosition(2.5, 3.25);
+        RenderContext ctx(r, 1.7, 1.7, 2);
+        clip->render(ctx, clip->localMatrix(), 1);
+        ctx.flush();
+        SDL_RenderFlush(r);
+        const auto* p = static_cast<const Uint8*>(target->pixels);
+        return std::vector<Uint8>(p, p + static_cast<size_t>(target->h) * target->pitch);
+    };
+    std::vector<Uint8> uploaded;
+    for (bool streamed : {false, true}) {
+        std::string error;
+        BundlePtr b = BundleConverter::convertNow(bytes.data(), bytes.size(), &error);
+        ASSERT_TRUE(b) << error;
+        TextureSheet* atlas = b->textures.at("red")->sheet.get();
+        ClipRegistry reg(nullptr);
+        ASSERT_TRUE(reg.registerBundle("b", b));
+        TextureSheet::setStreamTarget(streamed ? r : nullptr);
+        const std::vector<Uint8> first = frame(reg);
+        if (!streamed) {
+            uploaded = first;
+            const size_t black = static_cast<size_t>(std::count(first.begin(), first.end(), Uint8(0)));
+            EXPECT_LT(black + first.size() / 4, first.size()) << "the clip draws something";
+            continue;
+        }
+        EXPECT_EQ(first, uploaded) << "the first frame, while the sheet decoded into its texture";
+        EXPECT_EQ(atlas->residentBytes(), static_cast<size_t>(atlas->pixelWidth()) * atlas->pixelHeight() * 4)
+            << "held once: the texture, no pixels beside it";
+        reg.releaseSheetsExcept({});
+        EXPECT_FALSE(atlas->resident());
+        EXPECT_EQ(frame(reg), uploaded) << "released, then decoded into a new texture";
+    }
+    TextureSheet::releaseRenderer(r);
+    EXPECT_EQ(TextureSheet::streamTarget(), nullptr);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
