@@ -174,14 +174,18 @@ bool TextureSheet::startStreaming(bool onWorker) {
     return true;
 }
 
+// Logged once: failed_ keeps every later need from trying again.
+void TextureSheet::markUndecodable() const {
+    log("texture: cannot decode a sheet of " + std::to_string(w_) + "x" + std::to_string(h_) + " from its PNG bytes");
+    failed_ = true;
+}
+
 bool TextureSheet::finishStreaming() {
     if (!streaming_.valid()) return true;
     const bool ok = streaming_.get();
     SDL_UnlockTexture(texture_);
     if (!ok) {
-        log("texture: cannot decode a sheet of " + std::to_string(w_) + "x" + std::to_string(h_) +
-            " from its PNG bytes");
-        failed_ = true;
+        markUndecodable();
         dropGpuTexture();
     }
     return ok;
@@ -210,9 +214,7 @@ bool TextureSheet::ensurePixels() const {
     SDL_Surface* s = decoding_.valid() ? decoding_.get() : decodeRgba(*png_);
     if (!s || s->w != w_ || s->h != h_) {
         if (s) SDL_FreeSurface(s);
-        log("texture: cannot decode a sheet of " + std::to_string(w_) + "x" + std::to_string(h_) +
-            " from its PNG bytes");
-        failed_ = true;
+        markUndecodable();
         return false;
     }
     surface_ = s;

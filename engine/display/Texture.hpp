@@ -99,6 +99,7 @@ private:
     bool ensurePixels() const;
     bool startStreaming(bool onWorker);
     bool finishStreaming();
+    void markUndecodable() const;
     std::string sourceName() const;
     std::shared_ptr<const std::vector<std::uint8_t>> png_;  // a deferred sheet's file
     std::string source_;                                    // and its name, for the report

@@ -49,6 +49,40 @@ macro(expect_counts var)
   endforeach()
 endmacro()
 
+# The "N state CLASS" lines of stdout, in order, must be exactly the list named `var`.
+macro(expect_states var)
+  set(seen_states "")
+  foreach(line IN LISTS out_lines)
+    if(line MATCHES "^[0-9]+ state (.+)$")
+      list(APPEND seen_states "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT "${seen_states}" STREQUAL "${${var}}")
+    fail("states '${seen_states}', expected '${${var}}'")
+  endif()
+endmacro()
+
+# Every regex of the list named `var` must match the saved record `saved`; a failure starts
+# with `context` (empty, or e.g. "after level 3: ").
+macro(expect_record var context)
+  foreach(re IN LISTS ${var})
+    if(NOT saved MATCHES "${re}")
+      fail("${context}the saved record does not match '${re}':\n${saved}")
+    endif()
+  endforeach()
+endmacro()
+
+# Appends a road's part for level `level` (ROAD_DIR/ROAD/levelNN.part) to `script`.
+macro(append_road_part level)
+  if(${level} LESS 10)
+    set(road_part_file "${ROAD_DIR}/${ROAD}/level0${level}.part")
+  else()
+    set(road_part_file "${ROAD_DIR}/${ROAD}/level${level}.part")
+  endif()
+  file(READ "${road_part_file}" road_part)
+  string(APPEND script "${road_part}")
+endmacro()
+
 macro(report_failures)
   if(failed)
     message(FATAL_ERROR "${PROGRAM} ${args}\n${failed}--- stdout:\n${out}--- stderr:\n${err}")
