@@ -23,7 +23,7 @@ void FrameClock::add(const std::shared_ptr<Animatable>& a) {
 
 void FrameClock::remove(const Animatable* a) {
     for (auto& e : animatables_)
-        if (e.key == a) { e.key = nullptr; e.ref.reset(); }
+        if (e.key == a) { e.key = nullptr; e.ref.reset(); sweepAnimatables_ = true; }
 }
 
 bool FrameClock::contains(const Animatable* a) const {
@@ -43,7 +43,7 @@ CallId FrameClock::delayCall(std::function<void()> fn, double seconds, int repea
 
 void FrameClock::removeCall(CallId id) {
     for (auto& c : calls_)
-        if (c.id == id) c.removed = true;
+        if (c.id == id) { c.removed = true; sweepCalls_ = true; }
 }
 
 bool FrameClock::hasCall(CallId id) const {
@@ -54,6 +54,7 @@ bool FrameClock::hasCall(CallId id) const {
 void FrameClock::purge() {
     animatables_.clear();
     for (auto& c : calls_) c.removed = true;
+    sweepCalls_ = !calls_.empty();
     ++purgeGeneration_;
 }
 
@@ -77,6 +78,7 @@ void FrameClock::advance(Ticks ticks) {
             if (gen != purgeGeneration_) break;
             if (!animatables_[i].key) continue;
             if (auto a = animatables_[i].ref.lock()) a->advanceTicks(1);
+            else sweepAnimatables_ = true;
         }
         // Delayed calls that are due, in the order they were made.
         const size_t n = calls_.size();
@@ -86,14 +88,22 @@ void FrameClock::advance(Ticks ticks) {
             auto fn = calls_[i].fn;
             if (calls_[i].remaining == 1) {
                 calls_[i].removed = true;
+                sweepCalls_ = true;
             } else {
                 if (calls_[i].remaining > 1) --calls_[i].remaining;
                 calls_[i].due += calls_[i].interval;
             }
             (*fn)();
         }
-        std::erase_if(calls_, [](const Call& c) { return c.removed; });
-        std::erase_if(animatables_, [](const Entry& e) { return !e.key || e.ref.expired(); });
+        // Most frames nothing ends: the lists are swept only when something did.
+        if (sweepCalls_) {
+            sweepCalls_ = false;
+            std::erase_if(calls_, [](const Call& c) { return c.removed; });
+        }
+        if (sweepAnimatables_) {
+            sweepAnimatables_ = false;
+            std::erase_if(animatables_, [](const Entry& e) { return !e.key || e.ref.expired(); });
+        }
     }
 }
 

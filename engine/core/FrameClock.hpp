@@ -69,6 +69,8 @@ private:
     Ticks now_ = 0;
     CallId nextCallId_ = 1;
     std::uint64_t purgeGeneration_ = 0;
+    // Something was removed, ran out or died since the last sweep.
+    bool sweepCalls_ = false, sweepAnimatables_ = false;
 };
 
 }  // namespace engine
