@@ -65,4 +65,25 @@ void BM_Frame_1000DelayedCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_1000DelayedCalls)->Unit(benchmark::kMicrosecond);
 
+// What the map holds: some 200 clips on the clock, nearly all stopped, each asked every frame.
+struct Idle : Animatable {
+    long ticks = 0;
+    bool stopped = true;
+    void advanceTicks(Ticks t) override { ticks += t; }
+    bool wantsTicks() const override { return !stopped; }
+};
+
+void BM_Frame_200IdleAnimatables(benchmark::State& state) {
+    FrameClock clock;
+    std::vector<std::shared_ptr<Idle>> held;
+    for (int i = 0; i < 200; ++i) {
+        held.push_back(std::make_shared<Idle>());
+        held.back()->stopped = i % 20 != 0;  // one in twenty plays
+        clock.add(held.back());
+    }
+    for (auto _ : state) clock.advance(1);
+    benchmark::DoNotOptimize(held.front()->ticks);
+}
+BENCHMARK(BM_Frame_200IdleAnimatables)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -76,9 +76,15 @@ void FrameClock::advance(Ticks ticks) {
         const size_t count = animatables_.size();
         for (size_t i = 0; i < count && i < animatables_.size(); ++i) {
             if (gen != purgeGeneration_) break;
-            if (!animatables_[i].key) continue;
-            if (auto a = animatables_[i].ref.lock()) a->advanceTicks(1);
-            else sweepAnimatables_ = true;
+            const Entry& e = animatables_[i];
+            if (!e.key) continue;
+            if (e.ref.expired()) {
+                sweepAnimatables_ = true;
+                continue;
+            }
+            // Alive (checked just above, and nothing else runs meanwhile): asking is safe.
+            if (!e.key->wantsTicks()) continue;
+            if (auto a = e.ref.lock()) a->advanceTicks(1);
         }
         // Delayed calls that are due, in the order they were made.
         const size_t n = calls_.size();

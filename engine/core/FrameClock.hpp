@@ -18,6 +18,9 @@ class Animatable {
 public:
     virtual ~Animatable() = default;
     virtual void advanceTicks(Ticks ticks) = 0;
+    // False while a tick would change nothing; the clock then skips it without taking a
+    // reference to it (which costs two atomic operations, and a map holds some 200 clips).
+    virtual bool wantsTicks() const { return true; }
 };
 
 using CallId = std::uint64_t;

@@ -41,6 +41,7 @@ std::string findDefaultAssets() {
 
 void traceSounds(SoundManager& sm) {
     sm.setObserver([](const SoundEvent& e) {
+        if (!Trace::active()) return;  // the count-up plays a sound every frame
         std::string line = describe(e);
         auto sp = line.find(' ');
         if (sp == std::string::npos)

@@ -38,7 +38,7 @@ public:
     // The label of the current frame, or of the nearest labelled frame before it; empty if none.
     const std::string& currentLabel() const { return data_->labelAt(frame_); }
     bool hasLabel(std::string_view label) const { return data_->labels.count(label) != 0; }
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return playing_ || shownFrame_ != frame_; }
     bool playsNested() const { return playNested_; }
 
     // Runs its own timeline from where it stands, looping at the end. With `withNested` the
@@ -56,6 +56,8 @@ public:
     bool gotoAndPlay(std::string_view labelOrFrame);
 
     void advanceTicks(Ticks ticks) override;
+    // A stopped clip showing its frame has nothing to do on a tick.
+    bool wantsTicks() const override { return playing_ || shownFrame_ != frame_; }
 
     // Clip units per logical unit of the clip's own content. A bundle drawn at twice the pixel
     // size (asset scale 2) measures twice as large, like its pictures; whoever shows it scales

@@ -17,11 +17,13 @@ namespace {
 
 struct Counter : Animatable {
     Ticks ticks = 0;
+    bool wants = true;
     std::function<void()> onTick;
     void advanceTicks(Ticks t) override {
         ticks += t;
         if (onTick) onTick();
     }
+    bool wantsTicks() const override { return wants; }
 };
 
 // Advances one tick at a time and notes at which ticks `fired` grew.
@@ -260,6 +262,29 @@ TEST(FrameClock, AnimatableDyingDuringATickIsSkipped) {
     EXPECT_EQ(killer->ticks, 2);
     EXPECT_EQ(clock.animatableCount(), 1u);
     EXPECT_FALSE(clock.contains(raw));
+}
+
+// An idle animatable is skipped, not dropped: it ticks again once it wants to, also when an
+// earlier one wakes it within the same tick, and a dying idle one still leaves the clock.
+TEST(FrameClock, IdleAnimatablesAreSkippedUntilTheyWantTicks) {
+    FrameClock clock;
+    auto waker = std::make_shared<Counter>();
+    auto idle = std::make_shared<Counter>();
+    auto doomed = std::make_shared<Counter>();
+    idle->wants = false;
+    doomed->wants = false;
+    clock.add(waker);
+    clock.add(idle);
+    clock.add(doomed);
+    clock.advance(3);
+    EXPECT_EQ(waker->ticks, 3);
+    EXPECT_EQ(idle->ticks, 0);
+    EXPECT_EQ(clock.animatableCount(), 3u);
+    waker->onTick = [&] { idle->wants = true; };
+    doomed.reset();
+    clock.advance(2);
+    EXPECT_EQ(idle->ticks, 2);  // woken by the first, ticked in that same tick
+    EXPECT_EQ(clock.animatableCount(), 2u);
 }
 
 TEST(FrameClock, AnimatableAddedDuringATickStartsNextTick) {

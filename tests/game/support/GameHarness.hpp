@@ -126,6 +126,7 @@ public:
         app().setAssetsDir(options_.assetsDir);
         sound_ = std::make_shared<engine::RecordingSoundManager>();
         sound_->setObserver([](const engine::SoundEvent& e) {
+            if (!engine::Trace::active()) return;
             std::string line = engine::describe(e);
             auto sp = line.find(' ');
             engine::Trace::write(line.substr(0, sp), sp == std::string::npos ? "" : line.substr(sp + 1));
