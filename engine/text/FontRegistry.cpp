@@ -28,16 +28,22 @@ struct Registry {
     };
     std::map<std::string, Family> families;
     std::map<std::string, std::shared_ptr<std::vector<FT_Byte>>> files;  // path -> bytes
+    // One HarfBuzz face per file, shared by the fonts of all its sizes: its tables are read and
+    // its shaping plans made once per file, not again at each new size.
+    std::map<std::string, hb_face_t*> hbFaces;
+    std::map<std::string, std::pair<bool, bool>> pairwiseDigits;  // path -> (LTR, RTL)
     struct CachedFace {
         FT_Face face = nullptr;
         std::shared_ptr<std::vector<FT_Byte>> bytes;  // must outlive the face
         hb_font_t* hb = nullptr;                      // made on first shaping, goes first
+        std::string path;
     };
     std::map<std::pair<std::string, long>, CachedFace> faces;  // (path, 26.6 size)
     std::set<std::string> warned;
 
     ~Registry() {
         dropFaces();
+        for (auto& [path, f] : hbFaces) hb_face_destroy(f);
         if (library) FT_Done_FreeType(library);
     }
     void dropFaces() {
@@ -47,8 +53,10 @@ struct Registry {
         }
         faces.clear();
         ++generation;
+        ++fontsGeneration;
     }
     unsigned generation = 0;
+    unsigned fontsGeneration = 0;
     FT_Library lib() {
         if (!library && FT_Init_FreeType(&library) != 0) {
             library = nullptr;
@@ -64,7 +72,44 @@ struct Registry {
         files[path] = bytes;
         return bytes;
     }
+    // The file's shared HarfBuzz face (its bytes are kept in `files` for good).
+    hb_face_t* hbFace(const std::string& path) {
+        if (auto it = hbFaces.find(path); it != hbFaces.end()) return it->second;
+        auto bytes = load(path);
+        if (!bytes) return nullptr;
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
+                                         static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                         nullptr);
+        hb_face_t* f = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        hbFaces[path] = f;
+        return f;
+    }
 };
+
+// Shapes a few short texts in every direction, script and language a layout asks for, so that
+// the face's tables are read and its shaping plans made now (at start-up) rather than in the
+// frame that first shows such a text.
+void warm(hb_face_t* face) {
+    hb_font_t* font = hb_font_create(face);
+    hb_buffer_t* buf = hb_buffer_create();
+    const hb_language_t langs[] = {hb_language_from_string("ar", -1), hb_language_get_default()};
+    const hb_script_t scripts[] = {HB_SCRIPT_ARABIC, HB_SCRIPT_LATIN, HB_SCRIPT_COMMON};
+    const char* const texts[] = {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85", "Ab", "12"};
+    for (hb_language_t lang : langs)
+        for (int s = 0; s < 3; ++s)
+            for (hb_direction_t dir : {HB_DIRECTION_LTR, HB_DIRECTION_RTL}) {
+                hb_buffer_clear_contents(buf);
+                hb_buffer_add_utf8(buf, texts[s], -1, 0, -1);
+                hb_buffer_set_direction(buf, dir);
+                hb_buffer_set_script(buf, scripts[s]);
+                hb_buffer_set_language(buf, lang);
+                hb_shape(font, buf, nullptr, 0);
+            }
+    hb_buffer_destroy(buf);
+    hb_font_destroy(font);
+}
+
 
 Registry& registry() {
     static Registry r;
@@ -99,6 +144,18 @@ unsigned faceGeneration() {
     return registry().generation;
 }
 
+bool digitsPairwise(const std::string& path, bool rightToLeft) {
+    std::lock_guard lock(fontMutex());
+    auto& r = registry();
+    auto it = r.pairwiseDigits.find(path);
+    return it != r.pairwiseDigits.end() && (rightToLeft ? it->second.second : it->second.first);
+}
+
+unsigned fontsGeneration() {
+    std::lock_guard lock(fontMutex());
+    return registry().fontsGeneration;
+}
+
 FT_Face face(const std::string& path, double pixelSize) {
     std::lock_guard lock(fontMutex());
     auto& r = registry();
@@ -117,7 +174,7 @@ FT_Face face(const std::string& path, double pixelSize) {
         FT_Done_Face(f);
         return nullptr;
     }
-    r.faces[key] = {f, bytes};
+    r.faces[key] = {f, bytes, nullptr, path};
     return f;
 }
 
@@ -127,6 +184,11 @@ hb_font_t* hbFont(FT_Face face) {
         if (f.face != face) continue;
         if (!f.hb) {
             f.hb = hb_ft_font_create_referenced(face);
+            // The same bytes as the face hb-ft made, with the file's tables and plans kept.
+            if (hb_face_t* shared = registry().hbFace(f.path)) {
+                hb_font_set_face(f.hb, shared);
+                hb_ft_font_changed(f.hb);  // the scale stays the FreeType face's
+            }
             hb_ft_font_set_load_flags(f.hb, FT_LOAD_NO_HINTING);
         }
         return f.hb;
@@ -154,6 +216,12 @@ bool registerFont(const std::string& family, const std::string& path, bool bold)
     FT_Done_Face(probe);
     auto& f = r.families[family];
     (bold ? f.bold : f.regular) = path;
+    ++r.fontsGeneration;
+    if (!r.hbFaces.count(path))
+        if (hb_face_t* shared = r.hbFace(path)) {
+            detail::warm(shared);
+            r.pairwiseDigits[path] = {detail::digitsPairwise(shared, false), detail::digitsPairwise(shared, true)};
+        }
     return true;
 }
 

@@ -25,6 +25,16 @@ FT_Face face(const std::string& path, double pixelSize);
 // Changes whenever faces are closed (so a face pointer seen before may now be another face).
 unsigned faceGeneration();
 
+// Changes whenever a family is registered or faces are closed: what a family name and size
+// resolved to before may differ now.
+unsigned fontsGeneration();
+
+// Whether texts of digits alone shape in the face as their digits and digit pairs predict
+// (checked when the file is registered), in a left-to-right or a right-to-left paragraph.
+bool digitsPairwise(const std::string& path, bool rightToLeft);
+// The check itself, in font units.
+bool digitsPairwise(hb_face_t* face, bool rightToLeft);
+
 // The HarfBuzz font over a face made by face(), made once and kept with the face (outlines
 // unhinted, as drawn). Null for a face that face() did not make.
 hb_font_t* hbFont(FT_Face face);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -92,20 +93,28 @@ void decodeUtf8(const char* p, size_t n, ShapeScratch& sc) {
     sc.offsets.push_back(n);
 }
 
+// The faces a style draws with at one pixel size, and their HarfBuzz fonts.
+struct Fonts {
+    FT_Face face = nullptr;
+    FT_Face fallback = nullptr;     // draws what `face` lacks; null for the fallback family itself
+    hb_font_t* hb = nullptr;
+    hb_font_t* hbFallback = nullptr;  // null unless fallback is another face
+};
+
 // Shapes s[begin, end) as one paragraph of the given direction: the bidirectional levels split
 // it into runs of one level and one script, each shaped by HarfBuzz with the whole paragraph as
 // its context (so letters join across runs), and the runs are laid out in visual order. The
 // HarfBuzz font is kept per FreeType face, so its shaping plan is made once per face and size,
 // not once per text. Characters the face lacks (the Arabic face has no Latin punctuation: "!",
 // ".", ":") are runs of their own, shaped with the fallback face, so they never show as boxes.
-bool shape(FT_Face face, FT_Face fallback, const std::string& s, size_t begin, size_t end, Direction dir,
-           Shaped& out) {
+bool shape(const Fonts& fonts, const std::string& s, size_t begin, size_t end, Direction dir, Shaped& out) {
     out.glyphs.clear();
     out.advance = 0;
     if (end <= begin) return true;
-    hb_font_t* font = detail::hbFont(face);
+    FT_Face face = fonts.face, fallback = fonts.fallback;
+    hb_font_t* font = fonts.hb;
     if (!font) return false;
-    hb_font_t* fallbackFont = fallback && fallback != face ? detail::hbFont(fallback) : nullptr;
+    hb_font_t* fallbackFont = fonts.hbFallback;
     ShapeScratch& sc = scratch();
     const char* text = s.data() + begin;
     const size_t bytes = end - begin;
@@ -225,8 +234,8 @@ void logOnce(const std::string& line) {
 
 class Builder {
 public:
-    Builder(const std::string& s, const Style& st, double scale, FT_Face face, FT_Face fallback, Layout& out)
-        : s_(s), st_(st), scale_(scale), face_(face), fallback_(fallback), out_(out) {}
+    Builder(const std::string& s, const Style& st, double scale, const Fonts& fonts, Layout& out)
+        : s_(s), st_(st), scale_(scale), fonts_(fonts), out_(out) {}
 
     void run() {
         initLinebreak();
@@ -272,7 +281,7 @@ private:
         // cluster starts at. Breaks fall between words, where Arabic joining stops anyway, so
         // this estimate is what each line shaped on its own measures (checked below).
         Shaped whole;
-        shape(face_, fallback_, s_, a, e, st_.direction, whole);
+        shape(fonts_, s_, a, e, st_.direction, whole);
         std::vector<long> prefix(e - a + 1, 0);
         for (const auto& g : whole.glyphs)
             if (g.cluster < e - a) prefix[g.cluster + 1] += g.x_advance;
@@ -288,7 +297,7 @@ private:
                 else break;  // prefixes only grow
             }
             for (;;) {
-                shape(face_, fallback_, s_, start, trimEnd(s_, start, cand[k]), st_.direction, line);
+                shape(fonts_, s_, start, trimEnd(s_, start, cand[k]), st_.direction, line);
                 if (k == ci || toLogical(line.advance) <= wrap + kFitSlack) break;
                 --k;
             }
@@ -301,7 +310,7 @@ private:
     void emit(size_t begin, size_t end) {
         end = trimEnd(s_, begin, end);
         Shaped sh;
-        shape(face_, fallback_, s_, begin, end, st_.direction, sh);
+        shape(fonts_, s_, begin, end, st_.direction, sh);
         emitShaped(begin, end, sh);
     }
 
@@ -321,19 +330,10 @@ private:
     const std::string& s_;
     const Style& st_;
     double scale_;
-    FT_Face face_;
-    FT_Face fallback_;
+    const Fonts& fonts_;
     Layout& out_;
     std::vector<char> brks_;
 };
-
-// The face that draws what the family's face lacks: Liberation Sans, bold beside a bold face.
-FT_Face fallbackFace(const std::string& family, const Style& style, FT_Face face, double pixelSize) {
-    if (family == detail::kFallbackFamily) return nullptr;
-    const bool bold = style.bold || (face->style_flags & FT_STYLE_FLAG_BOLD);
-    return detail::face(detail::fontPath(detail::kFallbackFamily, bold), pixelSize);
-}
-
 
 // One glyph's coverage as FreeType renders it at a sub-pixel origin: rows of `width` bytes.
 struct GlyphImage {
@@ -409,7 +409,6 @@ GlyphCache& glyphCache() {
 // corner; null when FreeType cannot load or render it, or it is not grey coverage.
 const GlyphImage* glyphImage(FT_Face from, unsigned index, int dx, int dy) {
     GlyphCache& cache = glyphCache();
-    cache.checkFaces(detail::faceGeneration());
     if (const GlyphImage* hit = cache.find(from, index, dx, dy)) return hit;
     GlyphImage img;
     if (FT_Load_Glyph(from, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
@@ -436,31 +435,311 @@ const GlyphImage* glyphImage(FT_Face from, unsigned index, int dx, int dy) {
     return cache.put(from, index, dx, dy, std::move(img));
 }
 
+// How a text of ASCII digits alone shapes in a face, when that follows from its digits and
+// their pairs: each digit's glyph and advance, changed by each pair it is part of (kerning,
+// split between the two glyphs as HarfBuzz splits a kern), and nothing else. Whether a face's
+// file shapes digits so is checked once, when it is registered (detail::digitsPairwise: every
+// digit alone, and one text in which every three digits stand side by side, must come out as
+// the digits and their pairs predict); at each size the pairs' kerns are then read from one
+// text in which every pair stands once. A face where it does not hold (a ligature, a
+// contextual form, a kern that takes its pair out of the next one) takes the full path.
+struct Digits {
+    enum State { Unknown, Plain, Shaped } state = Unknown;
+    int seen = 0;  // digit texts laid out the full way before the check (a number that never
+                   // changes is not worth it)
+    unsigned index[10] = {};
+    long advance[10] = {};
+    // Pair (a, b): the change to a's advance, and to b's advance, which is also b's offset.
+    long first[10][10] = {}, second[10][10] = {};
+};
+constexpr int kDigitTextsBeforeCheck = 4;
+
+// Every run of `n` digits once, in a text of 10^n + n - 1 digits (a de Bruijn sequence).
+std::string everyRunOf(int n) {
+    std::string out;
+    std::vector<int> a(static_cast<size_t>(n) + 1, 0);
+    auto db = [&](auto&& self, int t, int p) -> void {
+        if (t > n) {
+            if (n % p == 0)
+                for (int j = 1; j <= p; ++j) out += static_cast<char>('0' + a[static_cast<size_t>(j)]);
+            return;
+        }
+        a[static_cast<size_t>(t)] = a[static_cast<size_t>(t - p)];
+        self(self, t + 1, p);
+        for (int j = a[static_cast<size_t>(t - p)] + 1; j < 10; ++j) {
+            a[static_cast<size_t>(t)] = j;
+            self(self, t + 1, t);
+        }
+    };
+    db(db, 1, 1);
+    out += out.substr(0, static_cast<size_t>(n - 1));
+    return out;
+}
+
+hb_language_t languageFor(Direction dir) {
+    static hb_language_t arabic = hb_language_from_string("ar", -1);
+    return dir == Direction::RightToLeft ? arabic : hb_language_get_default();
+}
+
+// Digits are common to all scripts and at an even level in either paragraph direction: the full
+// path shapes them as one left-to-right run of the common script, as here.
+unsigned shapeDigits(hb_font_t* font, const char* text, size_t n, Direction dir, const hb_glyph_info_t*& info,
+                     const hb_glyph_position_t*& pos) {
+    hb_buffer_t* buf = scratch().buffer;
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf8(buf, text, static_cast<int>(n), 0, static_cast<int>(n));
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
+    hb_buffer_set_language(buf, languageFor(dir));
+    hb_shape(font, buf, nullptr, 0);
+    unsigned count = 0;
+    info = hb_buffer_get_glyph_infos(buf, &count);
+    pos = hb_buffer_get_glyph_positions(buf, &count);
+    return count;
+}
+
+// The glyph, advance and offset of digit i of `s` by the pair model.
+void digitGlyph(const Digits& d, const char* s, size_t n, size_t i, unsigned& index, long& advance, long& offset) {
+    const int k = s[i] - '0';
+    index = d.index[k];
+    advance = d.advance[k];
+    offset = 0;
+    if (i + 1 < n) advance += d.first[k][s[i + 1] - '0'];
+    if (i > 0) {
+        offset = d.second[s[i - 1] - '0'][k];
+        advance += offset;
+    }
+}
+
+// The digits' glyphs and advances from the font, and the pairs' kerns from a text in which every
+// pair stands once at (i, i + 1): b's offset there is the second half of the pair's kern, and
+// what a's advance has beyond its own and its left pair's share is the first half. False when
+// that text is not one glyph per digit, in order, offsets only where a pair puts them.
+bool learnDigits(hb_font_t* font, Direction dir, Digits& d) {
+    for (int k = 0; k < 10; ++k) {
+        hb_codepoint_t g = 0;
+        if (!hb_font_get_nominal_glyph(font, static_cast<hb_codepoint_t>('0' + k), &g)) return false;
+        d.index[k] = g;
+        d.advance[k] = hb_font_get_glyph_h_advance(font, g);
+    }
+    static const std::string pairs = everyRunOf(2);
+    const size_t n = pairs.size();
+    const hb_glyph_info_t* info = nullptr;
+    const hb_glyph_position_t* pos = nullptr;
+    if (shapeDigits(font, pairs.data(), n, dir, info, pos) != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const int k = pairs[i] - '0';
+        if (info[i].cluster != i || info[i].codepoint != d.index[k] || pos[i].y_offset != 0) return false;
+        if (i == 0 && pos[i].x_offset != 0) return false;
+        const long left = pos[i].x_offset;
+        if (i > 0) d.second[pairs[i - 1] - '0'][k] = left;
+        if (i + 1 < n) d.first[k][pairs[i + 1] - '0'] = pos[i].x_advance - d.advance[k] - left;
+        else if (pos[i].x_advance != d.advance[k] + left) return false;
+    }
+    return true;
+}
+
+// Whether the text shapes exactly as d predicts.
+bool predicts(hb_font_t* font, Direction dir, const Digits& d, const std::string& text) {
+    const hb_glyph_info_t* info = nullptr;
+    const hb_glyph_position_t* pos = nullptr;
+    const size_t n = text.size();
+    if (shapeDigits(font, text.data(), n, dir, info, pos) != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned index = 0;
+        long advance = 0, offset = 0;
+        digitGlyph(d, text.data(), n, i, index, advance, offset);
+        if (info[i].cluster != i || info[i].codepoint != index || pos[i].x_advance != advance ||
+            pos[i].x_offset != offset || pos[i].y_offset != 0)
+            return false;
+    }
+    return true;
+}
+
+void checkDigits(const Fonts& fonts, const std::string& path, Direction dir, Digits& d) {
+    d.state = Digits::Shaped;
+    if (!fonts.hb || !detail::digitsPairwise(path, dir == Direction::RightToLeft)) return;
+    for (int k = 0; k < 10; ++k)
+        if (FT_Get_Char_Index(fonts.face, static_cast<FT_ULong>('0' + k)) == 0) return;  // from the fallback
+    if (learnDigits(fonts.hb, dir, d)) d.state = Digits::Plain;
+}
+
 }  // namespace
+
+namespace detail {
+
+bool digitsPairwise(hb_face_t* face, bool rightToLeft) {
+    std::lock_guard lock(fontMutex());
+    const Direction dir = rightToLeft ? Direction::RightToLeft : Direction::LeftToRight;
+    hb_font_t* font = hb_font_create(face);  // in font units: nothing rounded away
+    Digits d;
+    bool ok = learnDigits(font, dir, d);
+    for (int k = 0; ok && k < 10; ++k) ok = predicts(font, dir, d, std::string(1, static_cast<char>('0' + k)));
+    static const std::string triples = everyRunOf(3);
+    ok = ok && predicts(font, dir, d, triples);
+    hb_font_destroy(font);
+    return ok;
+}
+
+}  // namespace detail
+
+namespace {
+
+// What a family name, weight and pixel size resolve to, kept: looking faces up by path and
+// size, and the font's line metrics, cost more than laying out a short text that changes every
+// frame (a counting score).
+struct Resolved {
+    std::string requested;
+    bool bold = false;
+    long size26 = 0;
+    bool resolve = true;  // requested is a name to resolve (else a family resolved before)
+    std::string family;   // resolveFamily(requested)
+    std::string path;     // the face's file
+    Fonts fonts;
+    double ascender = 0, descender = 0, gap = 0, unitsPerEm = 1;
+    Digits digits[2];     // left-to-right, right-to-left paragraphs
+};
+
+class Resolver {
+public:
+    // Null face when the family has no usable font at that size.
+    Resolved& get(const std::string& family, bool bold, double pixelSize, bool resolve) {
+        const long size26 = std::lround(pixelSize * 64);
+        const unsigned gen = detail::fontsGeneration();
+        if (gen != generation_) {
+            entries_.clear();
+            generation_ = gen;
+        }
+        for (auto& e : entries_)
+            if (e->size26 == size26 && e->bold == bold && e->resolve == resolve && e->requested == family) return *e;
+        if (entries_.size() >= kMax) entries_.clear();
+        auto e = std::make_unique<Resolved>();
+        e->requested = family;
+        e->bold = bold;
+        e->size26 = size26;
+        e->resolve = resolve;
+        fill(*e, pixelSize);
+        if (detail::fontsGeneration() != generation_) {
+            // Faces were closed on the way (too many sizes): what is kept may point at them.
+            entries_.clear();
+            generation_ = detail::fontsGeneration();
+            fill(*e, pixelSize);
+            generation_ = detail::fontsGeneration();
+        }
+        entries_.push_back(std::move(e));
+        return *entries_.back();
+    }
+
+private:
+    static constexpr std::size_t kMax = 32;
+
+    static void fill(Resolved& e, double pixelSize) {
+        e.family = e.resolve ? resolveFamily(e.requested) : e.requested;
+        e.fonts = {};
+        e.path = detail::fontPath(e.family, e.bold);
+        FT_Face face = detail::face(e.path, pixelSize);
+        if (!face) return;
+        FT_Face fallback = nullptr;
+        if (e.family != detail::kFallbackFamily) {
+            const bool bold = e.bold || (face->style_flags & FT_STYLE_FLAG_BOLD);
+            fallback = detail::face(detail::fontPath(detail::kFallbackFamily, bold), pixelSize);
+        }
+        e.fonts.face = face;
+        e.fonts.fallback = fallback;
+        e.fonts.hb = detail::hbFont(face);
+        e.fonts.hbFallback = fallback && fallback != face ? detail::hbFont(fallback) : nullptr;
+        e.unitsPerEm = face->units_per_EM;
+        e.ascender = std::abs(static_cast<double>(face->ascender));
+        e.descender = std::abs(static_cast<double>(face->descender));
+        e.gap = 0;
+        if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
+            e.gap = std::max<double>(0, hhea->Line_Gap);
+        for (Digits& d : e.digits) d = {};
+    }
+
+    std::vector<std::unique_ptr<Resolved>> entries_;
+    unsigned generation_ = ~0u;
+};
+
+Resolver& resolver() {
+    static Resolver r;
+    return r;
+}
+
+// A text of ASCII digits alone, laid out from the kept advances when the face shapes digits
+// plainly (see Digits): the same line the full path gives. False when it does not apply.
+bool layoutDigits(const std::string& s, const Style& style, double scale, Resolved& res, Layout& out) {
+    if (style.wrapWidth > 0 || s.empty() || s.size() > 64) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    Digits& d = res.digits[style.direction == Direction::RightToLeft ? 1 : 0];
+    if (d.state == Digits::Unknown) {
+        if (++d.seen <= kDigitTextsBeforeCheck) return false;
+        checkDigits(res.fonts, res.path, style.direction, d);
+    }
+    if (d.state != Digits::Plain) return false;
+    Line line;
+    line.text = s;
+    line.glyphs.resize(s.size());
+    long pen = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        Glyph& g = line.glyphs[i];
+        long advance = 0, offset = 0;
+        digitGlyph(d, s.data(), s.size(), i, g.index, advance, offset);
+        g.cluster = i;
+        // As the full path's arithmetic has it, to the bit.
+        g.x = static_cast<double>(pen + offset) / 64.0 / scale;
+        g.y = -(static_cast<double>(0L) / 64.0 / scale);
+        pen += advance;
+    }
+    line.width = static_cast<double>(pen) / 64.0 / scale;
+    out.lines.push_back(std::move(line));
+    return true;
+}
+
+bool digitsFastPath = true;
+
+}  // namespace
+
+namespace detail {
+void setDigitsFastPath(bool on) {
+    std::lock_guard lock(fontMutex());
+    digitsFastPath = on;
+}
+
+bool digitsShapePlainly(const Style& style, double scale) {
+    std::lock_guard lock(fontMutex());
+    Resolved& res = resolver().get(style.family, style.bold, style.size * scale, true);
+    if (!res.fonts.face) return false;
+    Digits& d = res.digits[style.direction == Direction::RightToLeft ? 1 : 0];
+    if (d.state == Digits::Unknown) checkDigits(res.fonts, res.path, style.direction, d);
+    return d.state == Digits::Plain;
+}
+}  // namespace detail
 
 Layout layout(const std::string& utf8, const Style& style, double scale) {
     std::lock_guard lock(detail::fontMutex());
     Layout out;
     out.scale = scale;
-    out.family = resolveFamily(style.family);
-    if (!(scale > 0) || !(style.size > 0)) return out;
-    FT_Face face = detail::face(detail::fontPath(out.family, style.bold), style.size * scale);
-    if (!face) {
+    if (!(scale > 0) || !(style.size > 0)) {
+        out.family = resolveFamily(style.family);
+        return out;
+    }
+    Resolved& res = resolver().get(style.family, style.bold, style.size * scale, true);
+    out.family = res.family;
+    if (!res.fonts.face) {
         logOnce("text: no usable font for \"" + out.family + "\"");
         return out;
     }
 
     // Line height from the font's own ascender and descender: some fonts store a positive
     // descender, which makes FreeType's size->metrics.height far too small.
-    const double em = style.size / face->units_per_EM;
-    double gap = 0;
-    if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
-        gap = std::max<double>(0, hhea->Line_Gap);
-    out.ascent = std::abs(static_cast<double>(face->ascender)) * em;
-    out.lineHeight = (std::abs(static_cast<double>(face->ascender)) +
-                      std::abs(static_cast<double>(face->descender)) + gap) * em;
+    const double em = style.size / res.unitsPerEm;
+    out.ascent = res.ascender * em;
+    out.lineHeight = (res.ascender + res.descender + res.gap) * em;
 
-    Builder(utf8, style, scale, face, fallbackFace(out.family, style, face, style.size * scale), out).run();
+    if (!(digitsFastPath && layoutDigits(utf8, style, scale, res, out)))
+        Builder(utf8, style, scale, res.fonts, out).run();
 
     double widest = 0;
     for (const auto& l : out.lines) widest = std::max(widest, l.width);
@@ -479,8 +758,9 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
     return out;
 }
 
-bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height,
-                  const std::function<void(const GlyphPiece&)>& each) {
+namespace detail {
+
+bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height, GlyphSink each, void* data) {
     std::lock_guard lock(detail::fontMutex());
     width = height = 0;
     const double scale = lay.scale;
@@ -488,12 +768,14 @@ bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height
     const int w = std::max(0, static_cast<int>(std::ceil(lay.width * scale - kFitSlack)));
     const int h = std::max(0, static_cast<int>(std::ceil(lay.height * scale - kFitSlack)));
     if (w == 0 || h == 0) return false;
-    FT_Face face = detail::face(detail::fontPath(lay.family, style.bold), style.size * scale);
+    const Fonts& fonts = resolver().get(lay.family, style.bold, style.size * scale, false).fonts;
+    FT_Face face = fonts.face;
     if (!face) return false;
-    FT_Face fallback = fallbackFace(lay.family, style, face, style.size * scale);
+    FT_Face fallback = fonts.fallback;
     width = w;
     height = h;
     const unsigned generation = detail::faceGeneration();
+    glyphCache().checkFaces(generation);
     for (const auto& line : lay.lines) {
         const double baseline = (line.y + lay.ascent) * scale;
         for (const auto& g : line.glyphs) {
@@ -515,11 +797,13 @@ bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height
             p.width = gi->width;
             p.rows = gi->rows;
             p.coverage = gi->coverage.data();
-            each(p);
+            each(data, p);
         }
     }
     return true;
 }
+
+}  // namespace detail
 
 Bitmap rasterize(const Layout& lay, const Style& style) {
     std::lock_guard lock(detail::fontMutex());

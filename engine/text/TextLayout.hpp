@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -91,12 +91,29 @@ struct GlyphPiece {
 };
 // The size rasterize() gives this layout's bitmap, and each glyph it blits there, in its order
 // (glyphs with no coverage left out). False, with nothing handed out, when it draws nothing.
-// `each` must not call back into text.
-bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height,
-                  const std::function<void(const GlyphPiece&)>& each);
+// `each(const GlyphPiece&)` must not call back into text.
+namespace detail {
+using GlyphSink = void (*)(void* data, const GlyphPiece& piece);
+bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height, GlyphSink each, void* data);
+}  // namespace detail
+template <class F>
+bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height, F&& each) {
+    using Fn = std::remove_reference_t<F>;
+    return detail::forEachGlyph(
+        laidOut, style, width, height, [](void* f, const GlyphPiece& p) { (*static_cast<Fn*>(f))(p); },
+        const_cast<void*>(static_cast<const void*>(&each)));
+}
 // Rendered glyphs are kept (per face, size, glyph and sub-pixel origin) and reused by later
 // rasterisations; off renders every glyph afresh (a test hook: both give the same pixels).
 // Either way the kept glyphs are dropped.
 void setGlyphCacheEnabled(bool on);
+
+namespace detail {
+// Texts of digits alone are laid out from kept advances where the face allows (a test hook: off,
+// every text takes the full path; both give the same layout).
+void setDigitsFastPath(bool on);
+// Whether the style's face at that scale lays digits out from kept advances (a test hook).
+bool digitsShapePlainly(const Style& style, double scale);
+}  // namespace detail
 
 }  // namespace engine::text
