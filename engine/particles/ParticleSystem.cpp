@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 
 #include "engine/display/RenderContext.hpp"
@@ -15,11 +17,33 @@ constexpr double kDegToRad = std::numbers::pi / 180;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// Rounds half up like std::lround (the values are never negative) without its library call.
-// Under 0.5 the sum x + 0.5 can round up to 1 in doubles, so that case is answered first.
-Uint8 byte(double v) {
-    const double x = clamp01(v) * 255;
-    return x < 0.5 ? Uint8(0) : static_cast<Uint8>(x + 0.5);
+// Two lanes (x and y, or two colour channels) worked at once; each lane rounds exactly as the
+// same scalar operation would, so the results are those of the plain formulas bit for bit.
+using D2 = double __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));
+using I2 = int __attribute__((vector_size(8)));
+
+D2 load2(const double* v) {
+    D2 r;
+    std::memcpy(&r, v, sizeof r);
+    return r;
+}
+
+void store2(double* v, D2 r) { std::memcpy(v, &r, sizeof r); }
+
+static_assert(offsetof(Particle, y) == offsetof(Particle, x) + sizeof(double) &&
+              offsetof(Particle, vy) == offsetof(Particle, vx) + sizeof(double));
+
+// Two channels in 0..1 to 0..255, rounding half up like std::lround (the values are never
+// negative) without its library call. Under 0.5 the sum x + 0.5 can round up to 1 in doubles,
+// so that case is answered first.
+I2 bytes2(D2 v) {
+    const D2 zero = {0, 0}, one = {1, 1};
+    // std::clamp keeps a -0 or a NaN where these give 0; either way the byte is 0.
+    v = v > zero ? v : zero;
+    v = v < one ? v : one;
+    const D2 x = v * 255.0;
+    return __builtin_convertvector(x < 0.5 ? zero : x + 0.5, I2);
 }
 
 }  // namespace
@@ -69,6 +93,8 @@ void ParticleSystem::advanceTicks(Ticks ticks) {
 
 void ParticleSystem::tick() {
     // Age and move what is out, dropping the particles whose life is over.
+    const bool radial = config_.emitterType == ParticleConfig::Emitter::Radial;
+    const D2 gravity = {config_.gravityX, config_.gravityY};
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         if (++p.age >= p.life) {
@@ -76,24 +102,22 @@ void ParticleSystem::tick() {
             particles_.pop_back();
             continue;
         }
-        if (config_.emitterType == ParticleConfig::Emitter::Radial) {
+        if (radial) {
             p.angle += p.turnPerSecond * kDt;
             p.radius += p.radiusDelta * kDt;
             p.x = -std::cos(p.angle) * p.radius;
             p.y = -std::sin(p.angle) * p.radius;
         } else {
-            double rx = 0, ry = 0;
-            const double len = std::hypot(p.x, p.y);
-            if (len > 0) {
-                rx = p.x / len;
-                ry = p.y / len;
-            }
-            const double ax = config_.gravityX + rx * p.radialAccel - ry * p.tangentialAccel;
-            const double ay = config_.gravityY + ry * p.radialAccel + rx * p.tangentialAccel;
-            p.vx += ax * kDt;
-            p.vy += ay * kDt;
-            p.x += p.vx * kDt;
-            p.y += p.vy * kDt;
+            // a = gravity + r * radial + (-r.y, r.x) * tangential, r the unit vector outwards.
+            D2 pos = load2(&p.x), r = {0, 0};
+            const double len = std::hypot(pos[0], pos[1]);
+            if (len > 0) r = pos / len;
+            const D2 turned = {-r[1], r[0]};
+            const D2 accel = (gravity + r * p.radialAccel) + turned * p.tangentialAccel;
+            const D2 vel = load2(&p.vx) + accel * kDt;
+            pos += vel * kDt;
+            store2(&p.vx, vel);
+            store2(&p.x, pos);
         }
         ++i;
     }
@@ -191,25 +215,39 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
     }
     if (texture_ && texture_->width() > 0) aspect = texture_->height() / texture_->width();
 
-    verts_.clear();
+    // Corner k of a particle is (p.x + lx * cs - ly * sn, p.y + lx * sn + ly * cs) for
+    // (lx, ly) = (-hw, -hh), (hw, -hh), (hw, hh), (-hw, hh), then through toScreen. With
+    // u = hw * (cs, sn) and w = hh * (-sn, cs) the corners are p - u - w, p + u - w, p + u + w and
+    // p - u + w: negating a factor negates its product exactly and x - y is x + (-y), so these
+    // are the same sums of the same products as the plain formula.
+    const size_t count = particles_.size();
+    verts_.resize(count * 4);
+    SDL_Vertex* out = verts_.data();
+    const D2 mx = {toScreen.a, toScreen.b}, my = {toScreen.c, toScreen.d}, mt = {toScreen.tx, toScreen.ty};
+    const D2 alphaLanes = {1, a};
     for (const Particle& p : particles_) {
-        const double hw = p.size() / 2, hh = hw * aspect;
-        const double rot = p.rotation(), cs = std::cos(rot), sn = std::sin(rot);
-        const ParticleConfig::Color col = p.color();
-        const SDL_Color c{byte(col.r), byte(col.g), byte(col.b), byte(col.a * a)};
-        auto put = [&](double lx, double ly, float u, float v) {
-            // Rotate about the particle's centre, then into stage space.
-            Point s = toScreen.apply(p.x + lx * cs - ly * sn, p.y + lx * sn + ly * cs);
-            SDL_Vertex vx;
-            vx.position = {static_cast<float>(s.x), static_cast<float>(s.y)};
-            vx.color = c;
-            vx.tex_coord = {u, v};
-            verts_.push_back(vx);
+        const double t = p.progress();
+        const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
+        const double rot = p.startRotation + (p.finishRotation - p.startRotation) * t;
+        const double cs = std::cos(rot), sn = std::sin(rot);
+        const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
+        const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
+        const I2 rg = bytes2(rg0 + (rg1 - rg0) * t);
+        const I2 ba = bytes2((ba0 + (ba1 - ba0) * t) * alphaLanes);
+        const SDL_Color c{Uint8(rg[0]), Uint8(rg[1]), Uint8(ba[0]), Uint8(ba[1])};
+        const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
+        const D2 left = centre - u, right = centre + u;
+        auto put = [&](D2 corner, SDL_FPoint texCoord) {
+            const F2 f = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
+            out->position = {f[0], f[1]};
+            out->color = c;
+            out->tex_coord = texCoord;
+            ++out;
         };
-        put(-hw, -hh, u0, v0);
-        put(hw, -hh, u1, v0);
-        put(hw, hh, u1, v1);
-        put(-hw, hh, u0, v1);
+        put(left - w, {u0, v0});
+        put(right - w, {u1, v0});
+        put(right + w, {u1, v1});
+        put(left + w, {u0, v1});
     }
     const int n = static_cast<int>(particles_.size());
     ctx.drawVertices(tex, verts_.data(), n * 4, indices_.data(), n * 6, blendMode_);

@@ -56,6 +56,8 @@ public:
     const ParticleConfig& config() const { return config_; }
     const TexturePtr& texture() const { return texture_; }
     SDL_BlendMode blendMode() const { return blendMode_; }
+    // The quads of the last render that reached the context (positions in stage units).
+    const std::vector<SDL_Vertex>& vertices() const { return verts_; }
 
     void advanceTicks(Ticks ticks) override;
 

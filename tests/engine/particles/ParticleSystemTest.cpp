@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -302,6 +305,158 @@ TEST(ParticleSystem, DrawsAllParticlesInOneCall) {
     TextureSheet::releaseRenderer(r);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+}
+
+// The draw worked out the plain way, a corner at a time from the particles as they are.
+std::vector<SDL_Vertex> plainQuads(const ParticleSystem& ps, const Matrix& m, double alpha, SDL_FPoint uv0,
+                                   SDL_FPoint uv1, double aspect) {
+    auto byte = [](double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::vector<SDL_Vertex> out;
+    for (const Particle& p : ps.particles()) {
+        const double hw = p.size() / 2, hh = hw * aspect, rot = p.rotation();
+        const ParticleConfig::Color col = p.color();
+        const SDL_Color c{byte(col.r), byte(col.g), byte(col.b), byte(col.a * alpha)};
+        const double lx[4] = {-hw, hw, hw, -hw}, ly[4] = {-hh, -hh, hh, hh};
+        const SDL_FPoint uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        for (int k = 0; k < 4; ++k) {
+            const Point s = m.apply(p.x + lx[k] * std::cos(rot) - ly[k] * std::sin(rot),
+                                    p.y + lx[k] * std::sin(rot) + ly[k] * std::cos(rot));
+            out.push_back({{static_cast<float>(s.x), static_cast<float>(s.y)}, c, uv[k]});
+        }
+    }
+    return out;
+}
+
+// Float bits, so that a -0 for a 0 counts as a difference.
+std::string vertexText(const SDL_Vertex& v) {
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return std::to_string(u);
+    };
+    return "pos " + bits(v.position.x) + " " + bits(v.position.y) + " rgba " + std::to_string(v.color.r) + " " +
+           std::to_string(v.color.g) + " " + std::to_string(v.color.b) + " " + std::to_string(v.color.a) + " uv " +
+           bits(v.tex_coord.x) + " " + bits(v.tex_coord.y);
+}
+
+TEST(ParticleSystem, QuadsAreThePlainFormulasBitForBit) {
+    struct Case {
+        const char* what;
+        ParticleConfig config;
+        Matrix toScreen;
+        double alpha;
+    };
+    ParticleConfig game = *ParticleConfig::load(std::string(ZELVO_SOURCE_DIR) + "/assets/particle/particle.pex");
+    ParticleConfig still = burst();  // none turns: sine 0 and cosine 1, zeros of both signs
+    still.rotationStart = still.rotationStartVariance = still.rotationEnd = still.rotationEndVariance = 0;
+    still.sourceVarianceX = still.sourceVarianceY = 0;
+    still.speed = still.speedVariance = 0;
+    still.gravityY = 0;
+    still.finishSize = 0;
+    ParticleConfig radial = burst();
+    radial.emitterType = ParticleConfig::Emitter::Radial;
+    radial.maxRadius = 60;
+    radial.maxRadiusVariance = 20;
+    radial.rotatePerSecond = 90;
+    radial.rotatePerSecondVariance = 45;
+    radial.rotationEndVariance = 720;
+    ParticleConfig colours = burst();  // channels past 0 and 1 before their clamp
+    colours.startColorVariance = {1, 1, 1, 1};
+    colours.finishColorVariance = {1, 1, 1, 1};
+    const Matrix turned{0.8, 0.6, -0.6, 0.8, 12.25, -40.5};
+    const Matrix sheared{1.5, 0.25, -0.75, 0.5, 160, 240};
+    for (const Case& k : {Case{"the game's burst, halved and moved", game, {0.5, 0, 0, 0.5, 100.5, 333.25}, 1},
+                          Case{"turned by its parent, half seen", burst(), turned, 0.5},
+                          Case{"unturned particles at -0", still, {1, 0, 0, 1, -0.0, -0.0}, 1},
+                          Case{"a radial emitter, sheared", radial, sheared, 0.75},
+                          Case{"clamped colours, upside down", colours, {-1, 0, 0, -2, 50, 60}, 0.3}}) {
+        SCOPED_TRACE(k.what);
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        ASSERT_TRUE(r) << SDL_GetError();
+        {
+            // A 16 x 24 region of a 64 x 32 sheet at scale 2: texture coordinates inside the
+            // sheet, and quads half again as tall as wide.
+            SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+            auto tex = Texture::fromSheet(std::make_shared<TextureSheet>(pic), 2, "star");
+            tex->region = {8, 4, 16, 24};
+            const SDL_FPoint uv0{8.0f / 64, 4.0f / 32}, uv1{24.0f / 64, 28.0f / 32};
+            FrameClock clock;
+            Random random(11);
+            auto ps = ParticleSystem::create(k.config, tex, &clock, &random);
+            ps->start(1);
+            size_t most = 0;
+            for (int frame = 0; frame < 90; ++frame) {
+                clock.advance();
+                most = std::max(most, ps->numParticles());
+                RenderContext ctx(r, 1, 1, 1);
+                ps->render(ctx, k.toScreen, k.alpha);
+                if (ps->numParticles() == 0) continue;
+                const auto want = plainQuads(*ps, k.toScreen, k.alpha, uv0, uv1, 1.5);
+                const auto& got = ps->vertices();
+                ASSERT_EQ(got.size(), want.size()) << "frame " << frame;
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_EQ(vertexText(got[i]), vertexText(want[i])) << "frame " << frame << " vertex " << i;
+            }
+            EXPECT_GE(most, 10u) << "enough particles out to mean something";
+        }
+        TextureSheet::releaseRenderer(r);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+    }
+}
+
+// One tick of a gravity emitter the plain way: particles age and die (the last taking the place
+// of the one that dies), then each is pulled outwards, sideways and by gravity.
+void plainTick(std::vector<Particle>& ps, const ParticleConfig& c) {
+    constexpr double dt = 1.0 / kTicksPerSecond;
+    for (size_t i = 0; i < ps.size();) {
+        Particle& p = ps[i];
+        if (++p.age >= p.life) {
+            p = ps.back();
+            ps.pop_back();
+            continue;
+        }
+        double rx = 0, ry = 0;
+        const double len = std::hypot(p.x, p.y);
+        if (len > 0) {
+            rx = p.x / len;
+            ry = p.y / len;
+        }
+        p.vx += (c.gravityX + rx * p.radialAccel - ry * p.tangentialAccel) * dt;
+        p.vy += (c.gravityY + ry * p.radialAccel + rx * p.tangentialAccel) * dt;
+        p.x += p.vx * dt;
+        p.y += p.vy * dt;
+        ++i;
+    }
+}
+
+TEST(ParticleSystem, GravityMotionIsThePlainFormulasBitForBit) {
+    ParticleConfig c = *ParticleConfig::load(std::string(ZELVO_SOURCE_DIR) + "/assets/particle/particle.pex");
+    c.gravityX = -25;  // both lanes pulled
+    ParticleConfig fromOrigin = c;  // born at the origin: no outward direction on the first tick
+    fromOrigin.sourceVarianceX = fromOrigin.sourceVarianceY = 0;
+    for (const ParticleConfig& config : {c, fromOrigin}) {
+        FrameClock clock;
+        Random random(3);
+        auto ps = ParticleSystem::create(config, nullptr, &clock, &random);
+        ps->start(1);
+        int compared = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            std::vector<Particle> want = ps->particles();
+            plainTick(want, config);
+            clock.advance();
+            const auto& got = ps->particles();
+            ASSERT_GE(got.size(), want.size());  // what is born this tick comes after
+            for (size_t i = 0; i < want.size(); ++i, ++compared) {
+                const double w[4] = {want[i].x, want[i].y, want[i].vx, want[i].vy};
+                const double g[4] = {got[i].x, got[i].y, got[i].vx, got[i].vy};
+                ASSERT_EQ(std::memcmp(w, g, sizeof w), 0) << "tick " << tick << " particle " << i << ": " << g[0]
+                                                           << ", " << g[1] << " for " << w[0] << ", " << w[1];
+            }
+        }
+        EXPECT_GT(compared, 500);
+    }
 }
 
 TEST(ParticleSystem, LivesOnTheClockWeaklyAndStopsWhereItIsOnPurge) {
