@@ -25,6 +25,10 @@ std::size_t GlyphSheet::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+void GlyphSheet::prepare() {
+    if (!sheet_) startSheet();
+}
+
 bool GlyphSheet::startSheet() {
     entries_.clear();
     shelfX_ = shelfY_ = shelfH_ = 0;
@@ -41,14 +45,28 @@ GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
 
     Entry e;
-    int x0 = p.width, y0 = p.rows, x1 = -1, y1 = -1;
-    for (int r = 0; r < p.rows; ++r) {
+    // The ink box: rows from the top and the bottom until one has ink, then in each inked row the
+    // columns from both ends until ink, within what the box holds so far.
+    auto rowInk = [&](int r) {
         const std::uint8_t* row = p.coverage + static_cast<std::size_t>(r) * p.width;
-        for (int c = 0; c < p.width; ++c) {
-            if (!row[c]) continue;
-            x0 = std::min(x0, c), x1 = std::max(x1, c);
-            y0 = std::min(y0, r), y1 = std::max(y1, r);
-        }
+        return std::find_if(row, row + p.width, [](std::uint8_t v) { return v != 0; }) != row + p.width;
+    };
+    int y0 = 0, y1 = p.rows - 1;
+    while (y0 < p.rows && !rowInk(y0)) ++y0;
+    while (y1 > y0 && !rowInk(y1)) --y1;
+    int x0 = p.width, x1 = -1;
+    for (int r = y0; r < p.rows && r <= y1; ++r) {
+        const std::uint8_t* row = p.coverage + static_cast<std::size_t>(r) * p.width;
+        for (int c = 0; c < x0; ++c)
+            if (row[c]) {
+                x0 = c;
+                break;
+            }
+        for (int c = p.width - 1; c > x1; --c)
+            if (row[c]) {
+                x1 = c;
+                break;
+            }
     }
     if (x1 < 0) {  // no ink: nothing to draw, ever
         // Such entries take no room on the sheet: the table is bounded on its own.

@@ -13,7 +13,9 @@ namespace engine {
 TextField::TextField(double width, double height, const std::string& text, const std::string& fontName,
                      double fontSize, unsigned color, bool bold)
     : w_(width), h_(height), text_(text), font_(fontName), size_(fontSize), color_(color & 0xFFFFFF),
-      bold_(bold) {}
+      bold_(bold) {
+    GlyphSheet::shared().prepare();
+}
 
 void TextField::setText(const std::string& s) {
     if (s == text_) return;

@@ -74,6 +74,55 @@ TEST(GlyphSheet, KeepsEachGlyphsInkOnceAndOnlyItsInk) {
     EXPECT_EQ(none.sheet, nullptr);
 }
 
+// Preparing makes the first sheet before any glyph needs it, once: what is on it stays.
+TEST(GlyphSheet, PreparingMakesTheFirstSheetOnce) {
+    GlyphSheet sheet;
+    EXPECT_FALSE(sheet.hasSheet());
+    sheet.prepare();
+    EXPECT_TRUE(sheet.hasSheet());
+    const FakeGlyph g(30, 40, 4, 6, 20, 25);
+    const GlyphSheet::Entry e = sheet.place(g.piece(7));
+    sheet.prepare();
+    const GlyphSheet::Entry again = sheet.place(g.piece(7));
+    EXPECT_EQ(again.sheet, e.sheet);
+    EXPECT_EQ(sheet.glyphs(), 1);
+    expectInkOnSheet(again, g);
+}
+
+// The ink box is the box of every inked pixel, wherever the extremes lie: in middle rows, in
+// one corner, a single pixel, on the image's edges.
+TEST(GlyphSheet, TheInkBoxHoldsEveryInkedPixelAndNoMore) {
+    struct Shape {
+        const char* name;
+        int w, h;
+        std::vector<std::pair<int, int>> ink;  // (x, y)
+    };
+    const std::vector<Shape> shapes = {
+        {"diagonal", 12, 9, {{2, 1}, {5, 4}, {9, 7}}},
+        {"widest in the middle rows", 16, 10, {{7, 2}, {1, 5}, {14, 6}, {8, 8}}},
+        {"one pixel", 7, 7, {{6, 6}}},
+        {"the corners", 9, 5, {{0, 0}, {8, 4}}},
+        {"a ring", 11, 11, {{5, 1}, {1, 5}, {9, 5}, {5, 9}}},
+        {"one row", 20, 6, {{3, 3}, {17, 3}}},
+    };
+    GlyphSheet sheet;
+    unsigned index = 0;
+    for (const Shape& sh : shapes) {
+        FakeGlyph g(sh.w, sh.h, 0, 0, 0, 0);
+        int x0 = sh.w, y0 = sh.h, x1 = -1, y1 = -1;
+        for (auto [x, y] : sh.ink) {
+            g.coverage[static_cast<size_t>(y) * sh.w + x] = std::uint8_t(40 + x + y);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const GlyphSheet::Entry e = sheet.place(g.piece(index++));
+        EXPECT_EQ(e.inkX, x0) << sh.name;
+        EXPECT_EQ(e.inkY, y0) << sh.name;
+        EXPECT_EQ(e.inkW, x1 - x0 + 1) << sh.name;
+        EXPECT_EQ(e.inkH, y1 - y0 + 1) << sh.name;
+        expectInkOnSheet(e, g);
+    }
+}
+
 // Glyphs go side by side without overlapping until the sheet is full; the next starts a new
 // sheet, and glyphs on the old one keep their pixels there.
 TEST(GlyphSheet, AFullSheetMakesWayForANewOneAndKeepsItsPixels) {
