@@ -138,7 +138,7 @@ void ParticleSystem::tick() {
 
 void ParticleSystem::emitOne() {
     const ParticleConfig& c = config_;
-    Particle p;
+    Particle& p = particles_.emplace_back();  // made in its place (room was reserved)
     const double life = c.lifespan + c.lifespanVariance * spread();
     p.life = std::max<int>(1, static_cast<int>(std::lround(life * kTicksPerSecond)));
     p.x = c.sourceVarianceX * spread();
@@ -172,7 +172,6 @@ void ParticleSystem::emitOne() {
     p.finishSize = std::max(0.0, c.finishSize + c.finishSizeVariance * spread());
     p.startRotation = (c.rotationStart + c.rotationStartVariance * spread()) * kDegToRad;
     p.finishRotation = (c.rotationEnd + c.rotationEndVariance * spread()) * kDegToRad;
-    particles_.push_back(p);
 }
 
 Rect ParticleSystem::localBounds() const {

@@ -60,6 +60,9 @@ public:
     const std::vector<SDL_Vertex>& vertices() const { return verts_; }
 
     void advanceTicks(Ticks ticks) override;
+    // A tick of a system with nothing out and nothing to emit changes nothing; the score
+    // screen keeps a score of them on the clock.
+    bool wantsTicks() const override { return emitting_ || !particles_.empty(); }
 
     Rect localBounds() const override;  // around the live particles
     DisplayObject* hitTest(Point) override { return nullptr; }

@@ -459,6 +459,30 @@ TEST(ParticleSystem, GravityMotionIsThePlainFormulasBitForBit) {
     }
 }
 
+TEST(ParticleSystem, AsksForTicksOnlyWhileEmittingOrWithParticlesOut) {
+    FrameClock clock;
+    auto ps = ParticleSystem::create(burst(), nullptr, &clock);
+    EXPECT_FALSE(ps->wantsTicks()) << "made idle";
+    ps->start(0.2);  // 5 particles in 12 ticks, each living 2 s
+    EXPECT_TRUE(ps->wantsTicks()) << "emitting, none out yet";
+    run(clock, 12);
+    EXPECT_FALSE(ps->isEmitting());
+    ASSERT_GT(ps->numParticles(), 0u);
+    EXPECT_TRUE(ps->wantsTicks()) << "done emitting, particles out";
+    const double y = ps->particles()[0].y;
+    run(clock, 1);
+    EXPECT_NE(ps->particles()[0].y, y) << "still moved by the clock";
+    run(clock, 120);
+    EXPECT_EQ(ps->numParticles(), 0u);
+    EXPECT_FALSE(ps->wantsTicks()) << "all gone";
+    ps->start(0.2);
+    run(clock, 3);
+    EXPECT_EQ(ps->numParticles(), 1u) << "a new start is ticked again";
+    ps->stop();
+    ps->clear();
+    EXPECT_FALSE(ps->wantsTicks()) << "stopped and cleared";
+}
+
 TEST(ParticleSystem, LivesOnTheClockWeaklyAndStopsWhereItIsOnPurge) {
     FrameClock clock;
     std::weak_ptr<ParticleSystem> weak;
