@@ -40,11 +40,18 @@ bool GlyphSheet::startSheet() {
     return true;
 }
 
+const GlyphSheet::Entry* GlyphSheet::find(const text::GlyphSpot& s) const {
+    auto it = entries_.find(Key{s.face, s.generation, s.index, s.dx, s.dy});
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
 GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
     const Key key{p.face, p.generation, p.index, p.dx, p.dy};
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
 
     Entry e;
+    e.offsetX = p.offsetX;
+    e.offsetY = p.offsetY;
     // The ink box: rows from the top and the bottom until one has ink, then in each inked row the
     // columns from both ends until ink, within what the box holds so far.
     auto rowInk = [&](int r) {

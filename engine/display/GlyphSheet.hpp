@@ -25,12 +25,15 @@ public:
         std::shared_ptr<TextureSheet> sheet;  // null: no ink (inkW 0), or it could not be put here
         int sheetX = 0, sheetY = 0;           // the ink's top-left on the sheet
         int inkX = 0, inkY = 0, inkW = 0, inkH = 0;  // the ink box inside the glyph's image
+        int offsetX = 0, offsetY = 0;  // the image's top-left from its spot's pixel
     };
     // Makes the first sheet now, if there is none yet (its pixels cost a clearing better paid
     // when texts are made than in the frame that first draws one glyph by glyph).
     void prepare();
     // Where the piece's glyph is on the sheet, put there first if it is new.
     Entry place(const text::GlyphPiece& piece);
+    // The glyph at that spot if it was put here before (no coverage needed), else null.
+    const Entry* find(const text::GlyphSpot& spot) const;
     // Whether a sheet is made (a test hook).
     bool hasSheet() const { return sheet_ != nullptr; }
     // Glyphs put on the current sheet so far (a test hook).

@@ -81,16 +81,20 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
     bool ok = true;
     int& w = bitmapW_;
     int& h = bitmapH_;
-    text::forEachGlyph(lay, st, w, h, [&](const text::GlyphPiece& p) {
+    GlyphSheet& sheet = GlyphSheet::shared();
+    text::forEachGlyphSpot(lay, st, w, h, [&](const text::GlyphSpot& s) {
         if (!ok) return;
-        const GlyphSheet::Entry e = GlyphSheet::shared().place(p);
+        // A glyph on the sheet already needs no coverage looked up (or rendered again).
+        GlyphSheet::Entry e;
+        if (const GlyphSheet::Entry* known = sheet.find(s)) e = *known;
+        else if (!text::glyphAt(s, [&](const text::GlyphPiece& p) { e = sheet.place(p); })) return;
         if (e.inkW == 0) return;
         if (!e.sheet) {
             ok = false;
             return;
         }
         // The ink, cut to the bitmap as rasterize cuts it.
-        const int ix = p.x + e.inkX, iy = p.y + e.inkY;
+        const int ix = s.x + e.offsetX + e.inkX, iy = s.y + e.offsetY + e.inkY;
         const Box b{std::max(0, ix), std::max(0, iy), std::min(w, ix + e.inkW), std::min(h, iy + e.inkH)};
         if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
         for (const Box& o : boxes)

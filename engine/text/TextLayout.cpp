@@ -760,7 +760,7 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
 
 namespace detail {
 
-bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height, GlyphSink each, void* data) {
+bool forEachGlyphSpot(const Layout& lay, const Style& style, int& width, int& height, SpotSink each, void* data) {
     std::lock_guard lock(detail::fontMutex());
     width = height = 0;
     const double scale = lay.scale;
@@ -775,31 +775,47 @@ bool forEachGlyph(const Layout& lay, const Style& style, int& width, int& height
     width = w;
     height = h;
     const unsigned generation = detail::faceGeneration();
-    glyphCache().checkFaces(generation);
+    GlyphSpot spot;
+    spot.generation = generation;
     for (const auto& line : lay.lines) {
         const double baseline = (line.y + lay.ascent) * scale;
         for (const auto& g : line.glyphs) {
             const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
             const double ix = std::floor(ox), iy = std::floor(oy);
-            FT_Face from = g.fallback && fallback ? fallback : face;
-            const int dx = static_cast<int>(std::lround((ox - ix) * 64));
-            const int dy = static_cast<int>(std::lround((oy - iy) * 64));
-            const GlyphImage* gi = glyphImage(from, g.index, dx, dy);
-            if (!gi || gi->rows == 0 || gi->width == 0) continue;
-            GlyphPiece p;
-            p.face = from;
-            p.generation = generation;
-            p.index = g.index;
-            p.dx = dx;
-            p.dy = dy;
-            p.x = static_cast<int>(ix) + gi->left;
-            p.y = static_cast<int>(iy) - gi->top;
-            p.width = gi->width;
-            p.rows = gi->rows;
-            p.coverage = gi->coverage.data();
-            each(data, p);
+            spot.face = g.fallback && fallback ? fallback : face;
+            spot.index = g.index;
+            spot.dx = static_cast<int>(std::lround((ox - ix) * 64));
+            spot.dy = static_cast<int>(std::lround((oy - iy) * 64));
+            spot.x = static_cast<int>(ix);
+            spot.y = static_cast<int>(iy);
+            each(data, spot);
         }
     }
+    return true;
+}
+
+bool glyphAt(const GlyphSpot& spot, GlyphSink use, void* data) {
+    std::lock_guard lock(detail::fontMutex());
+    const unsigned generation = detail::faceGeneration();
+    if (spot.generation != generation || !spot.face) return false;  // its face is closed
+    glyphCache().checkFaces(generation);
+    FT_Face from = static_cast<FT_Face>(const_cast<void*>(spot.face));
+    const GlyphImage* gi = glyphImage(from, spot.index, spot.dx, spot.dy);
+    if (!gi || gi->rows == 0 || gi->width == 0) return false;
+    GlyphPiece p;
+    p.face = spot.face;
+    p.generation = generation;
+    p.index = spot.index;
+    p.dx = spot.dx;
+    p.dy = spot.dy;
+    p.offsetX = gi->left;
+    p.offsetY = -gi->top;
+    p.x = spot.x + p.offsetX;
+    p.y = spot.y + p.offsetY;
+    p.width = gi->width;
+    p.rows = gi->rows;
+    p.coverage = gi->coverage.data();
+    use(data, p);
     return true;
 }
 

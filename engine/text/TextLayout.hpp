@@ -77,31 +77,62 @@ Layout layout(const std::string& utf8, const Style& style, double scale = 1);
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut = nullptr);
 // Draws an existing layout (made by layout() with the same style at the same scale).
 Bitmap rasterize(const Layout& laidOut, const Style& style);
-// One glyph as rasterize() blits it: its coverage (straight from the kept glyphs) and where it
-// lands in the layout's bitmap. Pieces of the same face, generation, index and sub-pixel origin
-// have the same coverage.
-struct GlyphPiece {
+// Where a glyph of a layout lands, before its coverage is looked up (a store of glyphs of its
+// own, as the glyph sheet, needs no more for a glyph it has). Spots of the same face,
+// generation, index and sub-pixel origin have the same coverage.
+struct GlyphSpot {
     const void* face = nullptr;
     unsigned generation = 0;  // faces closed since change it (a face pointer may then come back)
     unsigned index = 0;
+    int dx = 0, dy = 0;  // sub-pixel origin, 64ths of a pixel right of and below (x, y)
+    int x = 0, y = 0;    // the bitmap's pixel the origin lies in
+};
+// One glyph as rasterize() blits it: its coverage (straight from the kept glyphs) and where it
+// lands in the layout's bitmap.
+struct GlyphPiece {
+    const void* face = nullptr;
+    unsigned generation = 0;
+    unsigned index = 0;
     int dx = 0, dy = 0;       // sub-pixel origin, 64ths of a pixel
     int x = 0, y = 0;         // top-left in the bitmap, pixels; may lie partly outside it
+    int offsetX = 0, offsetY = 0;  // that top-left from the spot's pixel (x - spot.x, y - spot.y)
     int width = 0, rows = 0;
     const std::uint8_t* coverage = nullptr;  // rows of width bytes; valid during the call only
 };
+namespace detail {
+using SpotSink = void (*)(void* data, const GlyphSpot& spot);
+using GlyphSink = void (*)(void* data, const GlyphPiece& piece);
+bool forEachGlyphSpot(const Layout& laidOut, const Style& style, int& width, int& height, SpotSink each, void* data);
+bool glyphAt(const GlyphSpot& spot, GlyphSink use, void* data);
+template <class F>
+void* callable(F& f) {
+    return const_cast<void*>(static_cast<const void*>(&f));
+}
+}  // namespace detail
+// The size rasterize() gives this layout's bitmap, and where each of its glyphs lands, in the
+// order it blits them (glyphs with no coverage included). False, with nothing handed out, when
+// it draws nothing. `each(const GlyphSpot&)` may call glyphAt, nothing else in text.
+template <class F>
+bool forEachGlyphSpot(const Layout& laidOut, const Style& style, int& width, int& height, F&& each) {
+    using Fn = std::remove_reference_t<F>;
+    return detail::forEachGlyphSpot(
+        laidOut, style, width, height, [](void* f, const GlyphSpot& s) { (*static_cast<Fn*>(f))(s); },
+        detail::callable(each));
+}
+// The glyph at a spot forEachGlyphSpot hands out, during that call: `use(const GlyphPiece&)` is
+// called with it, unless it has no coverage (then false).
+template <class F>
+bool glyphAt(const GlyphSpot& spot, F&& use) {
+    using Fn = std::remove_reference_t<F>;
+    return detail::glyphAt(spot, [](void* f, const GlyphPiece& p) { (*static_cast<Fn*>(f))(p); },
+                           detail::callable(use));
+}
 // The size rasterize() gives this layout's bitmap, and each glyph it blits there, in its order
 // (glyphs with no coverage left out). False, with nothing handed out, when it draws nothing.
 // `each(const GlyphPiece&)` must not call back into text.
-namespace detail {
-using GlyphSink = void (*)(void* data, const GlyphPiece& piece);
-bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height, GlyphSink each, void* data);
-}  // namespace detail
 template <class F>
 bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& height, F&& each) {
-    using Fn = std::remove_reference_t<F>;
-    return detail::forEachGlyph(
-        laidOut, style, width, height, [](void* f, const GlyphPiece& p) { (*static_cast<Fn*>(f))(p); },
-        const_cast<void*>(static_cast<const void*>(&each)));
+    return forEachGlyphSpot(laidOut, style, width, height, [&](const GlyphSpot& s) { glyphAt(s, each); });
 }
 // Rendered glyphs are kept (per face, size, glyph and sub-pixel origin) and reused by later
 // rasterisations; off renders every glyph afresh (a test hook: both give the same pixels).

@@ -391,6 +391,49 @@ TEST_F(TextLayoutTest, KeptGlyphsDrawTheSameBytesAsGlyphsRenderedAfresh) {
     }
 }
 
+// The spots of a layout lead to the very glyphs forEachGlyph hands out, in its order: same
+// glyph, origin and place, and a spot's glyph keeps its place from the spot's pixel.
+TEST_F(TextLayoutTest, EachGlyphSpotLeadsToTheGlyphBlitThere) {
+    Style latin;
+    latin.family = "Liberation Sans";
+    latin.size = 21;
+    latin.align = Align::Center;
+    latin.direction = Direction::LeftToRight;
+    for (double scale : {1.0, 2.0})
+        for (const auto& [text, style] : std::vector<std::pair<std::string, Style>>{
+                 {"1209 3487", latin}, {"Score: 408!", latin}, {kTurtle, arabic(16)}, {kLong, arabic(15, 200)}}) {
+            SCOPED_TRACE(text);
+            const Layout l = layout(text, style, scale);
+            std::vector<GlyphPiece> blit;
+            int w = 0, h = 0;
+            ASSERT_TRUE(forEachGlyph(l, style, w, h, [&](const GlyphPiece& p) { blit.push_back(p); }));
+            std::vector<GlyphPiece> viaSpots;
+            int sw = 0, sh = 0;
+            ASSERT_TRUE(forEachGlyphSpot(l, style, sw, sh, [&](const GlyphSpot& s) {
+                glyphAt(s, [&](const GlyphPiece& p) {
+                    EXPECT_EQ(p.face, s.face);
+                    EXPECT_EQ(p.index, s.index);
+                    EXPECT_EQ(p.dx, s.dx);
+                    EXPECT_EQ(p.dy, s.dy);
+                    EXPECT_EQ(p.x, s.x + p.offsetX);
+                    EXPECT_EQ(p.y, s.y + p.offsetY);
+                    viaSpots.push_back(p);
+                });
+            }));
+            EXPECT_EQ(sw, w);
+            EXPECT_EQ(sh, h);
+            ASSERT_EQ(viaSpots.size(), blit.size());
+            ASSERT_GT(blit.size(), 3u);
+            for (size_t i = 0; i < blit.size(); ++i) {
+                EXPECT_EQ(viaSpots[i].index, blit[i].index);
+                EXPECT_EQ(viaSpots[i].x, blit[i].x);
+                EXPECT_EQ(viaSpots[i].y, blit[i].y);
+                EXPECT_EQ(viaSpots[i].width, blit[i].width);
+                EXPECT_EQ(viaSpots[i].rows, blit[i].rows);
+            }
+        }
+}
+
 TEST_F(TextLayoutTest, EmptyTextGivesAnEmptyBitmap) {
     Layout l;
     Bitmap b = rasterize("", arabic(), 2, &l);
