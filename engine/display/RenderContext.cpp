@@ -1,15 +1,28 @@
 #include "engine/display/RenderContext.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
 namespace {
-Uint8 toByte(double v) {
+[[gnu::always_inline]] inline Uint8 toByte(double v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
     return static_cast<Uint8>(v * 255 + 0.5);
+}
+
+// 0xRRGGBB and an alpha as a vertex colour: on a little-endian machine the colour's bytes are
+// the three of rgb swapped, below the alpha.
+[[gnu::always_inline]] inline SDL_Color colorOf(unsigned rgb, double alpha) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint32_t w = __builtin_bswap32(static_cast<std::uint32_t>(rgb) << 8) |
+                                std::uint32_t{toByte(alpha)} << 24;
+        return std::bit_cast<SDL_Color>(w);
+    }
+    return {Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
 }
 }  // namespace
 
@@ -19,11 +32,12 @@ RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scale
     if (keep_) {
         verts_.swap(keep_->verts);
         idx_.swap(keep_->idx);
-        verts_.clear();
+        quadIdx_.swap(keep_->quadIdx);
         idx_.clear();
+        fillQuadPattern();
     }
-    verts_.reserve(4 * 256);
-    idx_.reserve(6 * 256);
+    vOut_ = verts_.data();
+    vEnd_ = vOut_ + verts_.size();
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -31,66 +45,128 @@ RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scale
 }
 
 RenderContext::RenderContext(RenderContext&& o) noexcept
-    : software_(o.software_), currentTex_(o.currentTex_), currentMode_(o.currentMode_),
-      sheetsOnly_(o.sheetsOnly_),
-      verts_(std::move(o.verts_)), idx_(std::move(o.idx_)), keep_(o.keep_), renderer_(o.renderer_),
-      sx_(o.sx_), sy_(o.sy_), assetScale_(o.assetScale_), drawCalls_(o.drawCalls_), quads_(o.quads_) {
+    : outW_(o.outW_), outH_(o.outH_), software_(o.software_), currentTex_(o.currentTex_),
+      currentMode_(o.currentMode_), sheetsOnly_(o.sheetsOnly_), verts_(std::move(o.verts_)),
+      idx_(std::move(o.idx_)), quadIdx_(std::move(o.quadIdx_)), vOut_(o.vOut_), vEnd_(o.vEnd_),
+      quadsOnly_(o.quadsOnly_), keep_(o.keep_), renderer_(o.renderer_), sx_(o.sx_), sy_(o.sy_),
+      assetScale_(o.assetScale_), drawCalls_(o.drawCalls_), quads_(o.quads_), cells_(o.cells_) {
     o.keep_ = nullptr;  // the storage goes back once, from this one
+    o.vOut_ = o.vEnd_ = nullptr;
 }
 
 RenderContext::~RenderContext() {
     if (!keep_) return;
-    verts_.clear();
     idx_.clear();
     keep_->verts.swap(verts_);
     keep_->idx.swap(idx_);
+    keep_->quadIdx.swap(quadIdx_);
 }
 
-void RenderContext::begin(SDL_Texture* tex, SDL_BlendMode mode) {
-    if (tex != currentTex_ || mode != currentMode_) {
-        flush();
-        currentTex_ = tex;
-        currentMode_ = mode;
-        sheetsOnly_ = true;
+void RenderContext::fillQuadPattern() {
+    const size_t quads = verts_.size() / 4;
+    size_t q = quadIdx_.size() / 6;
+    if (q >= quads) return;
+    quadIdx_.resize(quads * 6);
+    for (int* ix = quadIdx_.data() + q * 6; q < quads; ++q, ix += 6) {
+        const int b = static_cast<int>(q * 4);
+        ix[0] = b, ix[1] = b + 1, ix[2] = b + 2, ix[3] = b, ix[4] = b + 2, ix[5] = b + 3;
     }
 }
 
-void RenderContext::pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1,
-                             const Matrix& m, SDL_Color color, float u0, float v0, float u1,
-                             float v1) {
+void RenderContext::grow(int n) {
+    const size_t used = static_cast<size_t>(vOut_ - verts_.data());
+    size_t size = std::max<size_t>(verts_.size() * 2, 4 * 256);
+    while (size < used + static_cast<size_t>(n)) size *= 2;
+    verts_.resize(size);
+    fillQuadPattern();
+    vOut_ = verts_.data() + used;
+    vEnd_ = verts_.data() + verts_.size();
+}
+
+void RenderContext::switchBatch(SDL_Texture* tex, SDL_BlendMode mode) {
+    flush();
+    currentTex_ = tex;
+    currentMode_ = mode;
+    sheetsOnly_ = true;
+}
+
+// Inline in each caller: the quad's own work is a few dozen instructions, about what a call
+// with eleven arguments costs.
+[[gnu::always_inline]] inline void RenderContext::writeCell(SDL_Vertex* out, double x0, double y0,
+                                                            double x1, double y1, const Matrix& m,
+                                                            SDL_Color color, float u0, float v0,
+                                                            float u1, float v1) const {
+    // outputPoint's terms, each worked out once. When the other axis adds the very same value
+    // at both ends of a side (a quad that is not turned), the side's two corners come out the
+    // same, bit for bit, and are worked out once.
+    const double ax0 = m.a * x0, ax1 = m.a * x1, cy0 = m.c * y0, cy1 = m.c * y1;
+    const double bx0 = m.b * x0, bx1 = m.b * x1, dy0 = m.d * y0, dy1 = m.d * y1;
+    auto px = [&](double ax, double cy) { return static_cast<float>((ax + cy + m.tx) * sx_); };
+    auto py = [&](double bx, double dy) { return static_cast<float>((bx + dy + m.ty) * sy_); };
+    auto same = [](double p, double q) { return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q); };
+    if (same(cy0, cy1) && same(bx0, bx1)) {
+        const float left = px(ax0, cy0), right = px(ax1, cy0), top = py(bx0, dy0), bottom = py(bx0, dy1);
+        out[0] = {{left, top}, color, {u0, v0}};
+        out[1] = {{right, top}, color, {u1, v0}};
+        out[2] = {{right, bottom}, color, {u1, v1}};
+        out[3] = {{left, bottom}, color, {u0, v1}};
+    } else {
+        out[0] = {{px(ax0, cy0), py(bx0, dy0)}, color, {u0, v0}};
+        out[1] = {{px(ax1, cy0), py(bx1, dy0)}, color, {u1, v0}};
+        out[2] = {{px(ax1, cy1), py(bx1, dy1)}, color, {u1, v1}};
+        out[3] = {{px(ax0, cy1), py(bx0, dy1)}, color, {u0, v1}};
+    }
+}
+
+[[gnu::always_inline]] inline void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0,
+                                                           double x1, double y1, const Matrix& m,
+                                                           SDL_Color color, float u0, float v0,
+                                                           float u1, float v1) {
+    begin(tex, SDL_BLENDMODE_BLEND);
+    writeCell(room(4), x0, y0, x1, y1, m, color, u0, v0, u1, v1);
+    if (!quadsOnly_) {
+        const int b = batchVertices() - 4;
+        const int ix[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        idx_.insert(idx_.end(), ix, ix + 6);
+    }
+    ++cells_;
+}
+
+void RenderContext::pushTurned(SDL_Texture* tex, double x0, double y0, double x1, double y1,
+                               const Matrix& m, SDL_Color color, float u0, float v0, float u1,
+                               float v1) {
     // SDL 2.26's software triangle filler overflows (and crashes) on large rotated triangles
     // that sample far into a big sheet. There, a large turned quad goes out as a grid of small
     // ones: the quad is a parallelogram, so the texture coordinates stay exact.
-    if (software_ && tex && (m.b != 0 || m.c != 0)) {
-        // Squared side lengths first: most turned quads are small, and need no square root.
-        const double ax = m.a * sx_, bx = m.b * sy_, cx = m.c * sx_, dx = m.d * sy_;
-        const double w2 = (ax * ax + bx * bx) * (x1 - x0) * (x1 - x0);
-        const double h2 = (cx * cx + dx * dx) * (y1 - y0) * (y1 - y0);
-        constexpr double kCell2 = kSoftwareCell * kSoftwareCell;
-        // Past this (or not finite) the quad comes from a damaged transform: it is not drawn.
-        constexpr double kMaxSide2 = kSoftwareMaxSide * kSoftwareMaxSide;
-        if (!(w2 <= kMaxSide2 && h2 <= kMaxSide2)) {
-            ++quads_;
-            return;
-        }
-        const int nx = w2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(w2) / kSoftwareCell)) : 1;
-        const int ny = h2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(h2) / kSoftwareCell)) : 1;
-        if (nx > 1 || ny > 1) {
-            int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
-            visibleCells(x0, y0, x1, y1, m, nx, ny, i0, i1, j0, j1);
-            for (int j = j0; j < j1; ++j) {
-                const double ta = double(j) / ny, tb = double(j + 1) / ny;
-                for (int i = i0; i < i1; ++i) {
-                    const double sa = double(i) / nx, sb = double(i + 1) / nx;
-                    pushCell(tex, x0 + (x1 - x0) * sa, y0 + (y1 - y0) * ta, x0 + (x1 - x0) * sb,
-                             y0 + (y1 - y0) * tb, m, color, static_cast<float>(u0 + (u1 - u0) * sa),
-                             static_cast<float>(v0 + (v1 - v0) * ta), static_cast<float>(u0 + (u1 - u0) * sb),
-                             static_cast<float>(v0 + (v1 - v0) * tb));
-                }
+
+    // Squared side lengths first: most turned quads are small, and need no square root.
+    const double ax = m.a * sx_, bx = m.b * sy_, cx = m.c * sx_, dx = m.d * sy_;
+    const double w2 = (ax * ax + bx * bx) * (x1 - x0) * (x1 - x0);
+    const double h2 = (cx * cx + dx * dx) * (y1 - y0) * (y1 - y0);
+    constexpr double kCell2 = kSoftwareCell * kSoftwareCell;
+    // Past this (or not finite) the quad comes from a damaged transform: it is not drawn.
+    constexpr double kMaxSide2 = kSoftwareMaxSide * kSoftwareMaxSide;
+    if (!(w2 <= kMaxSide2 && h2 <= kMaxSide2)) {
+        ++quads_;
+        return;
+    }
+    const int nx = w2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(w2) / kSoftwareCell)) : 1;
+    const int ny = h2 > kCell2 ? static_cast<int>(std::ceil(std::sqrt(h2) / kSoftwareCell)) : 1;
+    if (nx > 1 || ny > 1) {
+        int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
+        visibleCells(x0, y0, x1, y1, m, nx, ny, i0, i1, j0, j1);
+        for (int j = j0; j < j1; ++j) {
+            const double ta = double(j) / ny, tb = double(j + 1) / ny;
+            for (int i = i0; i < i1; ++i) {
+                const double sa = double(i) / nx, sb = double(i + 1) / nx;
+                pushCell(tex, x0 + (x1 - x0) * sa, y0 + (y1 - y0) * ta, x0 + (x1 - x0) * sb,
+                         y0 + (y1 - y0) * tb, m, color, static_cast<float>(u0 + (u1 - u0) * sa),
+                         static_cast<float>(v0 + (v1 - v0) * ta), static_cast<float>(u0 + (u1 - u0) * sb),
+                         static_cast<float>(v0 + (v1 - v0) * tb));
             }
-            ++quads_;
-            return;
         }
+        ++quads_;
+        return;
     }
     pushCell(tex, x0, y0, x1, y1, m, color, u0, v0, u1, v1);
     ++quads_;
@@ -127,51 +203,81 @@ void RenderContext::visibleCells(double x0, double y0, double x1, double y1, con
     j0 = first(t0, ny), j1 = last(t1, ny);
 }
 
-void RenderContext::pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1,
-                             const Matrix& m, SDL_Color color, float u0, float v0, float u1,
-                             float v1) {
-    begin(tex, SDL_BLENDMODE_BLEND);
-    // Made here and appended in one go: growing the vectors by resize (out of line, and
-    // value-initialising what is overwritten at once) cost as much as the quad's arithmetic.
-    SDL_Vertex out[4];
-    auto put = [&](SDL_Vertex& vx, double lx, double ly, float u, float v) {
-        vx.position = outputPoint(m, lx, ly);
-        vx.color = color;
-        vx.tex_coord = {u, v};
-    };
-    put(out[0], x0, y0, u0, v0);
-    put(out[1], x1, y0, u1, v0);
-    put(out[2], x1, y1, u1, v1);
-    put(out[3], x0, y1, u0, v1);
-    const int b = static_cast<int>(verts_.size());
-    verts_.insert(verts_.end(), out, out + 4);
-    const int ix[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-    idx_.insert(idx_.end(), ix, ix + 6);
-    ++cells_;
+namespace {
+[[gnu::always_inline]] inline bool sheetQuadOf(const Texture& tex, const TextureSheet& sheet, double& x0, double& y0,
+                                               double& x1, double& y1, float& u0, float& v0, float& u1, float& v1) {
+    const int pw = sheet.pixelWidth(), ph = sheet.pixelHeight();
+    if (pw <= 0 || ph <= 0 || tex.region.width <= 0 || tex.region.height <= 0) return false;
+    const double scale = tex.scale > 0 ? tex.scale : 1;
+    x0 = tex.frameX, y0 = tex.frameY;
+    x1 = x0 + tex.region.width / scale, y1 = y0 + tex.region.height / scale;
+    u0 = static_cast<float>(tex.region.x / pw);
+    v0 = static_cast<float>(tex.region.y / ph);
+    u1 = static_cast<float>(tex.region.right() / pw);
+    v1 = static_cast<float>(tex.region.bottom() / ph);
+    return true;
+}
+}  // namespace
+
+bool RenderContext::sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q) {
+    return sheetQuadOf(tex, sheet, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1);
 }
 
 void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
-    if (!tex.sheet || !renderer_) return;
-    const int pw = tex.sheet->pixelWidth(), ph = tex.sheet->pixelHeight();
-    if (pw <= 0 || ph <= 0 || tex.region.width <= 0 || tex.region.height <= 0) return;
+    const TextureSheet* sheet = tex.sheet.get();
+    if (!sheet) return;
+    // Most quads go straight into the batch: the sheet's copy is whole, the batch is one of
+    // quads with room for one more, and the quad is not one to cut. They take no call.
+    SDL_Texture* t = sheet->readyTexture(renderer_);
+    if (!t || !quadsOnly_ || vEnd_ - vOut_ < 4 || (software_ && (m.b != 0 || m.c != 0))) {
+        drawTextureAnyhow(tex, m, alpha, rgb);
+        return;
+    }
+    double x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    if (!sheetQuadOf(tex, *sheet, x0, y0, x1, y1, u0, v0, u1, v1)) return;
+    const SDL_Color c = colorOf(rgb, alpha);
+    // Every other quad or so starts a batch.
+    if (t != currentTex_ || currentMode_ != SDL_BLENDMODE_BLEND) {
+        startBatchWith(t, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+        return;
+    }
+    writeCell(vOut_, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+    vOut_ += 4;
+    ++cells_;
+    ++quads_;
+}
+
+void RenderContext::startBatchWith(SDL_Texture* t, double x0, double y0, double x1, double y1, const Matrix& m,
+                                   SDL_Color c, float u0, float v0, float u1, float v1) {
+    switchBatch(t, SDL_BLENDMODE_BLEND);
+    writeCell(vOut_, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+    vOut_ += 4;
+    ++cells_;
+    ++quads_;
+}
+
+void RenderContext::drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
+    if (!renderer_) return;
+    SheetQuad q;
+    if (!sheetQuad(tex, *tex.sheet, q)) return;
     SDL_Texture* t = tex.sheet->gpuTexture(renderer_);
     if (!t) return;
-    const double scale = tex.scale > 0 ? tex.scale : 1;
-    const double x0 = tex.frameX, y0 = tex.frameY;
-    const double x1 = x0 + tex.region.width / scale, y1 = y0 + tex.region.height / scale;
-    const float u0 = static_cast<float>(tex.region.x / pw);
-    const float v0 = static_cast<float>(tex.region.y / ph);
-    const float u1 = static_cast<float>(tex.region.right() / pw);
-    const float v1 = static_cast<float>(tex.region.bottom() / ph);
-    SDL_Color c{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
-    pushQuad(t, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+    const SDL_Color c = colorOf(rgb, alpha);
+    if (software_ && (m.b != 0 || m.c != 0)) {
+        pushTurned(t, q.x0, q.y0, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
+        return;
+    }
+    pushCell(t, q.x0, q.y0, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
+    ++quads_;
 }
 
 void RenderContext::drawQuad(double w, double h, const Matrix& m, double alpha, unsigned rgb) {
     if (!renderer_ || w <= 0 || h <= 0) return;
-    SDL_Color c{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
+    const SDL_Color c = colorOf(rgb, alpha);
     // No texture: SDL_RenderGeometry fills with the vertex colours.
-    pushQuad(nullptr, 0, 0, w, h, m, c, 0, 0, 0, 0);
+    pushCell(nullptr, 0, 0, w, h, m, c, 0, 0, 0, 0);
+    ++quads_;
 }
 
 void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx,
@@ -179,26 +285,37 @@ void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, 
     if (!renderer_ || !v || nv <= 0) return;
     begin(tex, mode);
     sheetsOnly_ = false;  // a texture of the caller's: its blend mode is not known
-    const int base = static_cast<int>(verts_.size());
+    if (quadsOnly_) {
+        // The batch's quads so far get their indices written out, as its own will be.
+        idx_.assign(quadIdx_.begin(), quadIdx_.begin() + batchVertices() / 4 * 6);
+        quadsOnly_ = false;
+    }
+    const int base = batchVertices();
+    SDL_Vertex* out = room(nv);
     for (int i = 0; i < nv; ++i) {
-        SDL_Vertex vx = v[i];
-        vx.position.x = static_cast<float>(vx.position.x * sx_);
-        vx.position.y = static_cast<float>(vx.position.y * sy_);
-        verts_.push_back(vx);
+        out[i] = v[i];
+        out[i].position.x = static_cast<float>(v[i].position.x * sx_);
+        out[i].position.y = static_cast<float>(v[i].position.y * sy_);
     }
-    if (idx && ni > 0) {
-        for (int i = 0; i < ni; ++i) idx_.push_back(base + idx[i]);
-        quads_ += ni / 6;
+    const bool indexed = idx && ni > 0;
+    const int n = indexed ? ni : nv;
+    const size_t at = idx_.size();
+    idx_.resize(at + static_cast<size_t>(n));
+    int* ix = idx_.data() + at;
+    if (indexed) {
+        for (int i = 0; i < ni; ++i) ix[i] = base + idx[i];
     } else {
-        for (int i = 0; i < nv; ++i) idx_.push_back(base + i);
-        quads_ += nv / 6;
+        for (int i = 0; i < nv; ++i) ix[i] = base + i;
     }
+    quads_ += n / 6;
 }
 
 void RenderContext::flush() {
-    if (idx_.empty() || !renderer_) {
-        verts_.clear();
+    const int nv = batchVertices();
+    if (nv == 0 || !renderer_) {
+        vOut_ = verts_.data();
         idx_.clear();
+        quadsOnly_ = true;
         return;
     }
     // SDL checks its arguments on every state call, and each costs about as much as queueing a
@@ -214,16 +331,20 @@ void RenderContext::flush() {
         SDL_GetRenderDrawBlendMode(renderer_, &previous);
         if (previous != currentMode_) SDL_SetRenderDrawBlendMode(renderer_, currentMode_);
     }
-    SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), static_cast<int>(verts_.size()),
-                       idx_.data(), static_cast<int>(idx_.size()));
+    // SDL reads the indices during the call only, so a batch of quads shares the one pattern.
+    if (quadsOnly_)
+        SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), nv, quadIdx_.data(), nv / 4 * 6);
+    else
+        SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), nv, idx_.data(), static_cast<int>(idx_.size()));
     if (setTextureMode) {
         if (currentMode_ != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(currentTex_, SDL_BLENDMODE_BLEND);
     } else if (!currentTex_ && previous != currentMode_) {
         SDL_SetRenderDrawBlendMode(renderer_, previous);
     }
     ++drawCalls_;
-    verts_.clear();
+    vOut_ = verts_.data();
     idx_.clear();
+    quadsOnly_ = true;
 }
 
 }  // namespace engine

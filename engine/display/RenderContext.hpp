@@ -13,12 +13,13 @@ namespace engine {
 class RenderContext {
 public:
     // Vertex and index storage that outlives a context: a context made with it takes the arrays
-    // over and hands them back, emptied but with their capacity, when it goes, so a frame after
-    // the first allocates nothing (a large frame's arrays are past malloc's mmap threshold, and
-    // growing them anew faulted in fresh pages every frame).
+    // over and hands them back, with their room, when it goes, so a frame after the first
+    // allocates nothing (a large frame's arrays are past malloc's mmap threshold, and growing
+    // them anew faulted in fresh pages every frame).
     struct Storage {
-        std::vector<SDL_Vertex> verts;
-        std::vector<int> idx;
+        std::vector<SDL_Vertex> verts;  // room: all of it is written in place
+        std::vector<int> idx;           // a batch's indices, when it holds more than quads
+        std::vector<int> quadIdx;       // 0,1,2, 0,2,3, then the same from 4, for all of verts
     };
 
     // scaleX/scaleY: output pixels per logical unit (the window stretch);
@@ -59,11 +60,40 @@ public:
     void resetStats() { drawCalls_ = quads_ = cells_ = 0; }
 
 private:
-    void begin(SDL_Texture* tex, SDL_BlendMode mode);
-    void pushQuad(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
-                  SDL_Color color, float u0, float v0, float u1, float v1);
+    void begin(SDL_Texture* tex, SDL_BlendMode mode) {
+        if (tex != currentTex_ || mode != currentMode_) switchBatch(tex, mode);
+    }
+    void switchBatch(SDL_Texture* tex, SDL_BlendMode mode);
+    // Room for n more vertices at the end of the batch; the caller writes them all.
+    SDL_Vertex* room(int n) {
+        if (vEnd_ - vOut_ < n) grow(n);
+        SDL_Vertex* v = vOut_;
+        vOut_ += n;
+        return v;
+    }
+    void grow(int n);
+    void fillQuadPattern();  // quadIdx_ as long as verts_ needs
+    int batchVertices() const { return static_cast<int>(vOut_ - verts_.data()); }
+    // A texture's quad: its logical rectangle and its place on its sheet.
+    struct SheetQuad {
+        double x0, y0, x1, y1;
+        float u0, v0, u1, v1;
+    };
+    // False when the texture shows nothing.
+    static bool sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q);
+    // drawTexture's ways for the quads it does not write in the batch as it is.
+    void drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb);
+    [[gnu::noinline]] void startBatchWith(SDL_Texture* t, double x0, double y0, double x1, double y1, const Matrix& m,
+                                          SDL_Color c, float u0, float v0, float u1, float v1);
+    // The quad's four corners at out.
+    void writeCell(SDL_Vertex* out, double x0, double y0, double x1, double y1, const Matrix& m,
+                   SDL_Color color, float u0, float v0, float u1, float v1) const;
+    // The quad's four corners, with its indices when the batch keeps them.
     void pushCell(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
                   SDL_Color color, float u0, float v0, float u1, float v1);
+    // A turned textured quad on the software renderer: cut into cells when large.
+    void pushTurned(SDL_Texture* tex, double x0, double y0, double x1, double y1, const Matrix& m,
+                    SDL_Color color, float u0, float v0, float u1, float v1);
     // Of the cells a quad is cut into, those that may touch the output ([i0, i1) x [j0, j1)).
     void visibleCells(double x0, double y0, double x1, double y1, const Matrix& m, int nx, int ny,
                       int& i0, int& i1, int& j0, int& j1) const;
@@ -76,8 +106,15 @@ private:
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
     bool sheetsOnly_ = true;  // the batch's texture came from a sheet only (not drawVertices)
+    // The batch's vertices are verts_[0, vOut_); the vector's whole size is room. A batch of
+    // quads only is drawn with quadIdx_; one that also holds drawVertices' own triangles has
+    // its indices written out in idx_.
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<int> quadIdx_;
+    SDL_Vertex* vOut_ = nullptr;
+    SDL_Vertex* vEnd_ = nullptr;
+    bool quadsOnly_ = true;
     Storage* keep_ = nullptr;
     SDL_Renderer* renderer_;
     double sx_, sy_, assetScale_;

@@ -281,15 +281,23 @@ void TextureSheet::dropGpuTexture() {
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
+    ready_ = nullptr;
+    readyFor_ = nullptr;
     std::erase(uploaded(), this);
 }
 
-SDL_Texture* TextureSheet::gpuTexture(SDL_Renderer* renderer) {
+SDL_Texture* TextureSheet::makeGpuTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
-    if (texture_ && owner_ == renderer) return finishStreaming() ? texture_ : nullptr;
+    // The copy from here on needs nothing more before a draw.
+    auto ready = [&] {
+        ready_ = texture_;
+        readyFor_ = owner_;
+        return texture_;
+    };
+    if (texture_ && owner_ == renderer) return finishStreaming() ? ready() : nullptr;
     // A deferred sheet's first need for the stream target, not prefetched: straight in too.
     if (!surface_ && renderer == streamTarget() && !failed_ && !decoding_.valid() && startStreaming(false))
-        return finishStreaming() ? texture_ : nullptr;
+        return finishStreaming() ? ready() : nullptr;
     if (!surface_ && png_) ensurePixels();  // a deferred sheet's first need, after a release, or for another renderer
     if (!surface_) {
         if (failed_) return nullptr;
@@ -313,7 +321,7 @@ SDL_Texture* TextureSheet::gpuTexture(SDL_Renderer* renderer) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-    return texture_;
+    return ready();
 }
 
 void TextureSheet::releaseRenderer(SDL_Renderer* renderer) {

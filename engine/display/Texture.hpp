@@ -47,7 +47,13 @@ public:
     // The pixels (a deferred sheet not yet decoded is decoded now, or waited for); null once
     // uploaded and released, or when a deferred sheet's bytes cannot be decoded.
     SDL_Surface* surface() const;
-    SDL_Texture* gpuTexture(SDL_Renderer* renderer);   // null if it cannot be made
+    // Null if it cannot be made. Inline while the copy for this renderer is whole: every quad
+    // drawn asks, and all but the first find it so.
+    SDL_Texture* gpuTexture(SDL_Renderer* renderer) {
+        return renderer && renderer == readyFor_ ? ready_ : makeGpuTexture(renderer);
+    }
+    // The same while nothing is left to do for it, else null (and nothing done).
+    SDL_Texture* readyTexture(SDL_Renderer* renderer) const { return renderer == readyFor_ ? ready_ : nullptr; }
     void keepPixels(bool keep) { keepPixels_ = keep; }
     // Replaces the pixels of a sheet that keeps them (keepPixels) with `rgba` (RGBA32 rows of
     // exactly width x 4 bytes), and its GPU copy too, which is updated rather than made again.
@@ -95,6 +101,7 @@ private:
     struct DeferredTag {};
     TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h,
                  std::string source);
+    SDL_Texture* makeGpuTexture(SDL_Renderer* renderer);
     void dropGpuTexture();
     bool ensurePixels() const;
     bool startStreaming(bool onWorker);
@@ -110,6 +117,10 @@ private:
     std::future<bool> streaming_;  // rows being written into texture_, still locked
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    // texture_ and owner_ once nothing is left to do before drawing it (uploaded, not streaming);
+    // null otherwise.
+    SDL_Texture* ready_ = nullptr;
+    SDL_Renderer* readyFor_ = nullptr;
     int w_ = 0, h_ = 0;
     bool keepPixels_ = false;
     bool warnedNoPixels_ = false;

@@ -355,7 +355,7 @@ TEST_F(Canvas, FramesOverKeptStorageReuseItsArraysAndDrawTheSame) {
     // 2,000 quads in one run: arrays past malloc's mmap threshold, which a fresh context regrew.
     RenderContext::Storage keep;
     const SDL_Vertex* firstVerts = nullptr;
-    const int* firstIdx = nullptr;
+    const int* firstQuadIdx = nullptr;
     for (int frame = 0; frame < 3; ++frame) {
         const unsigned rgb = frame == 1 ? 0x00FF00 : 0xFF0000;
         clear();
@@ -370,16 +370,90 @@ TEST_F(Canvas, FramesOverKeptStorageReuseItsArraysAndDrawTheSame) {
         for (auto [x, y] : {std::pair{0, 0}, {49, 39}, {17, 23}})
             EXPECT_EQ(at(x, y), frame == 1 ? kGreenPx : kRedPx) << "frame " << frame << " at " << x << "," << y;
         EXPECT_EQ(at(50, 5), kBlackPx);
-        EXPECT_TRUE(keep.verts.empty() && keep.idx.empty()) << "handed back empty";
-        EXPECT_GE(keep.verts.capacity(), 8000u) << "handed back with its capacity";
-        EXPECT_GE(keep.idx.capacity(), 12000u);
+        EXPECT_GE(keep.verts.size(), 8000u) << "handed back with its room";
+        EXPECT_GE(keep.quadIdx.size(), 12000u) << "and the indices of as many quads";
         if (frame == 0) {
             firstVerts = keep.verts.data();
-            firstIdx = keep.idx.data();
+            firstQuadIdx = keep.quadIdx.data();
         } else {
             EXPECT_EQ(keep.verts.data(), firstVerts) << "frame " << frame << " made new arrays";
-            EXPECT_EQ(keep.idx.data(), firstIdx);
+            EXPECT_EQ(keep.quadIdx.data(), firstQuadIdx);
         }
+    }
+}
+
+// One batch may hold quads and drawVertices' own triangles, indexed or not, in any order and
+// across the growth of its arrays; a batch of quads only follows a mixed one, in the same frame
+// or the next over kept storage. Each piece is a run of 1 x 1 squares on a 2-pixel grid (or a
+// flush), and every square lands where it belongs.
+TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
+    enum Kind { Quads, Indexed, Triangles, Flush };
+    struct Piece {
+        Kind kind;
+        int squares;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"quads past the first room, indexed squares, more quads", {{Quads, 300}, {Indexed, 5}, {Quads, 300}}},
+        {"quads only, after a mixed frame", {{Quads, 20}}},
+        {"triangles first, then quads and indexed squares", {{Triangles, 3}, {Quads, 10}, {Indexed, 2}}},
+        {"quads only again", {{Quads, 700}}},
+        {"indexed squares, then triangles", {{Indexed, 4}, {Triangles, 4}}},
+        {"a mixed batch, then one of quads only", {{Quads, 2}, {Indexed, 30}, {Flush, 0}, {Quads, 3}}},
+    };
+    RenderContext::Storage keep;
+    for (size_t f = 0; f < cases.size(); ++f) {
+        const Case& c = cases[f];
+        const SDL_Color col = f % 2 ? SDL_Color{0, 255, 0, 255} : SDL_Color{255, 0, 0, 255};
+        const Rgba want = f % 2 ? kGreenPx : kRedPx;
+        clear();
+        int k = 0, calls = 1;  // squares so far, batches
+        {
+            RenderContext ctx(ren, 1, 1, 1, &keep);
+            for (const Piece& p : c.pieces) {
+                if (p.kind == Flush) {
+                    ctx.flush();
+                    ++calls;
+                    continue;
+                }
+                std::vector<SDL_Vertex> v;
+                std::vector<int> idx;
+                for (int s = 0; s < p.squares; ++s, ++k) {
+                    const float x = float(k % 32 * 2), y = float(k / 32 * 2);
+                    if (p.kind == Quads) {
+                        ctx.drawQuad(1, 1, Matrix{1, 0, 0, 1, x, y}, 1, unsigned(col.r) << 16 | unsigned(col.g) << 8);
+                        continue;
+                    }
+                    const SDL_Vertex tl{{x, y}, col, {0, 0}}, tr{{x + 1, y}, col, {0, 0}},
+                        br{{x + 1, y + 1}, col, {0, 0}}, bl{{x, y + 1}, col, {0, 0}};
+                    if (p.kind == Triangles) {
+                        v.insert(v.end(), {tl, tr, br, tl, br, bl});
+                    } else {
+                        const int b = static_cast<int>(v.size());
+                        v.insert(v.end(), {tl, tr, br, bl});
+                        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                    }
+                }
+                if (p.kind != Quads)
+                    ctx.drawVertices(nullptr, v.data(), static_cast<int>(v.size()), idx.empty() ? nullptr : idx.data(),
+                                     static_cast<int>(idx.size()));
+            }
+            ctx.flush();
+            EXPECT_EQ(ctx.drawCalls(), calls) << c.what;
+            EXPECT_EQ(ctx.quads(), k) << c.what;
+        }
+        SDL_RenderFlush(ren);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int s = x / 2 + y / 2 * 32;
+                const bool square = x % 2 == 0 && y % 2 == 0 && s < k;
+                wrong += at(x, y) != (square ? want : kBlackPx);
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
     }
 }
 
