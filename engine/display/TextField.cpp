@@ -116,6 +116,26 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
     return ok;
 }
 
+namespace {
+
+// The three ways a drawn coordinate may be made whole: truncated, floored, rounded half away
+// from zero, as int(), std::floor and std::lround give them (the floor kept as the float it is),
+// without a library call each.
+struct Whole {
+    int truncated;
+    float floored;
+    long rounded;
+};
+Whole whole(float v) {
+    const int t = static_cast<int>(v);
+    const float frac = v - static_cast<float>(t);  // exact: v less its whole part
+    const long f = t - (frac < 0 ? 1 : 0);
+    const long r = t + (frac >= 0.5f ? 1 : frac <= -0.5f ? -1 : 0);
+    return {t, static_cast<float>(f), r};
+}
+
+}  // namespace
+
 // The software renderer draws an upright quad as a copy to the rectangle its vertices give,
 // cut to whole pixels, and stretches the copy when that rectangle is not the texture's size: the
 // bitmap's quad then is stretched, and glyph quads would not be. The glyphs are drawn only where
@@ -125,16 +145,18 @@ bool TextField::glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, do
     const SDL_FPoint b0 = ctx.outputPoint(m, 0, 0);
     const SDL_FPoint b1 = ctx.outputPoint(m, bitmapW_ / scale, bitmapH_ / scale);
     if (b1.x - b0.x != float(bitmapW_) || b1.y - b0.y != float(bitmapH_)) return false;
-    auto sameShift = [](float at, float origin, double by) {
-        return int(at) - int(origin) == by && std::floor(at) - std::floor(origin) == by &&
-               std::lround(at) - std::lround(origin) == by;
+    const Whole ox = whole(b0.x), oy = whole(b0.y);
+    auto sameShift = [](float at, const Whole& origin, double by) {
+        const Whole w = whole(at);
+        return w.truncated - origin.truncated == by && w.floored - origin.floored == by &&
+               w.rounded - origin.rounded == by;
     };
     for (const Texture& g : glyphs_) {
         const SDL_FPoint p0 = ctx.outputPoint(m, g.frameX, g.frameY);
         const SDL_FPoint p1 =
             ctx.outputPoint(m, g.frameX + g.region.width / scale, g.frameY + g.region.height / scale);
         if (p1.x - p0.x != float(g.region.width) || p1.y - p0.y != float(g.region.height)) return false;
-        if (!sameShift(p0.x, b0.x, std::round(g.frameX * scale)) || !sameShift(p0.y, b0.y, std::round(g.frameY * scale)))
+        if (!sameShift(p0.x, ox, std::round(g.frameX * scale)) || !sameShift(p0.y, oy, std::round(g.frameY * scale)))
             return false;
     }
     return true;

@@ -31,7 +31,9 @@ struct Registry {
     // One HarfBuzz face per file, shared by the fonts of all its sizes: its tables are read and
     // its shaping plans made once per file, not again at each new size.
     std::map<std::string, hb_face_t*> hbFaces;
-    std::map<std::string, std::pair<bool, bool>> pairwiseDigits;  // path -> (LTR, RTL)
+    // path -> digits shape pairwise in a left-to-right, a right-to-left paragraph (0 no, 1 yes,
+    // -1 not checked yet)
+    std::map<std::string, std::pair<int, int>> pairwiseDigits;
     struct CachedFace {
         FT_Face face = nullptr;
         std::shared_ptr<std::vector<FT_Byte>> bytes;  // must outlive the face
@@ -148,7 +150,13 @@ bool digitsPairwise(const std::string& path, bool rightToLeft) {
     std::lock_guard lock(fontMutex());
     auto& r = registry();
     auto it = r.pairwiseDigits.find(path);
-    return it != r.pairwiseDigits.end() && (rightToLeft ? it->second.second : it->second.first);
+    if (it == r.pairwiseDigits.end()) return false;
+    int& known = rightToLeft ? it->second.second : it->second.first;
+    if (known < 0) {
+        hb_face_t* shared = r.hbFace(path);
+        known = shared && digitsPairwise(shared, rightToLeft);
+    }
+    return known == 1;
 }
 
 unsigned fontsGeneration() {
@@ -220,7 +228,9 @@ bool registerFont(const std::string& family, const std::string& path, bool bold)
     if (!r.hbFaces.count(path))
         if (hb_face_t* shared = r.hbFace(path)) {
             detail::warm(shared);
-            r.pairwiseDigits[path] = {detail::digitsPairwise(shared, false), detail::digitsPairwise(shared, true)};
+            // Numbers that change (scores, clocks) are in left-to-right fields; right to left
+            // is checked when first asked for.
+            r.pairwiseDigits[path] = {detail::digitsPairwise(shared, false), -1};
         }
     return true;
 }
