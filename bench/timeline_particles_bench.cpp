@@ -166,7 +166,8 @@ BENCHMARK(BM_ClipFrameChange_21Layers)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticlesTick_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
+    Random random(1);  // the same particles on every run
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock, &random);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();  // steady state
     for (auto _ : state) clock.advance();
@@ -177,7 +178,8 @@ BENCHMARK(BM_ParticlesTick_50)->Unit(benchmark::kMicrosecond);
 // The one batch of 50 untextured quads, built and drawn on the software renderer (320 x 480).
 void BM_ParticlesBatch_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
+    Random random(1);  // the same particles on every run
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock, &random);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
@@ -200,7 +202,8 @@ BENCHMARK(BM_ParticlesBatch_50)->Unit(benchmark::kMicrosecond);
 // Our part of the draw alone: the 50 quads' vertices (a context without a renderer drops them).
 void BM_ParticlesVertices_50(benchmark::State& state) {
     FrameClock clock;
-    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock);
+    Random random(1);  // the same particles on every run
+    auto ps = ParticleSystem::create(benchburst::config(), nullptr, &clock, &random);
     ps->start();
     for (int i = 0; i < 120; ++i) clock.advance();
     RenderContext ctx(nullptr, 1, 1, 1);

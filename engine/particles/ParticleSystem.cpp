@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -29,21 +30,26 @@ D2 load2(const double* v) {
     return r;
 }
 
-void store2(double* v, D2 r) { std::memcpy(v, &r, sizeof r); }
-
+static_assert(sizeof(F2) == sizeof(SDL_FPoint) && sizeof(std::uint64_t) == sizeof(SDL_FPoint));
 static_assert(offsetof(Particle, y) == offsetof(Particle, x) + sizeof(double) &&
               offsetof(Particle, vy) == offsetof(Particle, vx) + sizeof(double));
 
-// Two channels in 0..1 to 0..255, rounding half up like std::lround (the values are never
-// negative) without its library call. Under 0.5 the sum x + 0.5 can round up to 1 in doubles,
-// so that case is answered first.
-I2 bytes2(D2 v) {
+// Two channels in 0..1 to 0..255 (as whole doubles), rounding half up like std::lround (the
+// values are never negative) without its library call. Under 0.5 the sum x + 0.5 can round up
+// to 1 in doubles, so that case is answered first. Only the top needs its clamp: what is 0 or
+// less, or NaN (which std::clamp keeps), comes out 0.
+D2 bytes2(D2 v) {
     const D2 zero = {0, 0}, one = {1, 1};
-    // std::clamp keeps a -0 or a NaN where these give 0; either way the byte is 0.
-    v = v > zero ? v : zero;
-    v = v < one ? v : one;
+    v = one < v ? one : v;
     const D2 x = v * 255.0;
-    return __builtin_convertvector(x < 0.5 ? zero : x + 0.5, I2);
+    return __builtin_convertvector(__builtin_convertvector(x >= 0.5 ? x + 0.5 : zero, I2), D2);
+}
+
+// The four channels as one colour: the bytes are put together in one exact sum of doubles.
+SDL_Color colour(D2 rg, D2 ba) {
+    const D2 sums = bytes2(rg) * D2{1, 0x1p8} + bytes2(ba) * D2{0x1p16, 0x1p24};
+    const auto word = static_cast<std::uint32_t>(static_cast<std::int64_t>(sums[0] + sums[1]));
+    return {Uint8(word), Uint8(word >> 8), Uint8(word >> 16), Uint8(word >> 24)};
 }
 
 }  // namespace
@@ -95,10 +101,10 @@ void ParticleSystem::tick() {
     // Age and move what is out, dropping the particles whose life is over.
     const bool radial = config_.emitterType == ParticleConfig::Emitter::Radial;
     const D2 gravity = {config_.gravityX, config_.gravityY};
-    for (size_t i = 0; i < particles_.size();) {
+    for (size_t i = 0, n = particles_.size(); i < n;) {
         Particle& p = particles_[i];
         if (++p.age >= p.life) {
-            p = particles_.back();
+            p = particles_[--n];
             particles_.pop_back();
             continue;
         }
@@ -116,8 +122,11 @@ void ParticleSystem::tick() {
             const D2 accel = (gravity + r * p.radialAccel) + turned * p.tangentialAccel;
             const D2 vel = load2(&p.vx) + accel * kDt;
             pos += vel * kDt;
-            store2(&p.vx, vel);
-            store2(&p.x, pos);
+            // Stored as doubles: a byte copy could alias the vector's own pointers.
+            p.vx = vel[0];
+            p.vy = vel[1];
+            p.x = pos[0];
+            p.y = pos[1];
         }
         ++i;
     }
@@ -224,6 +233,12 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
     SDL_Vertex* out = verts_.data();
     const D2 mx = {toScreen.a, toScreen.b}, my = {toScreen.c, toScreen.d}, mt = {toScreen.tx, toScreen.ty};
     const D2 alphaLanes = {1, a};
+    // Each corner's texture point as one word, stored with one move.
+    std::uint64_t uv[4];
+    for (int k = 0; k < 4; ++k) {
+        const SDL_FPoint point{k == 0 || k == 3 ? u0 : u1, k < 2 ? v0 : v1};
+        std::memcpy(&uv[k], &point, sizeof point);
+    }
     for (const Particle& p : particles_) {
         const double t = p.progress();
         const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
@@ -231,22 +246,20 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         const double cs = std::cos(rot), sn = std::sin(rot);
         const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
         const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
-        const I2 rg = bytes2(rg0 + (rg1 - rg0) * t);
-        const I2 ba = bytes2((ba0 + (ba1 - ba0) * t) * alphaLanes);
-        const SDL_Color c{Uint8(rg[0]), Uint8(rg[1]), Uint8(ba[0]), Uint8(ba[1])};
+        const SDL_Color c = colour(rg0 + (rg1 - rg0) * t, (ba0 + (ba1 - ba0) * t) * alphaLanes);
         const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
         const D2 left = centre - u, right = centre + u;
-        auto put = [&](D2 corner, SDL_FPoint texCoord) {
+        auto put = [&](D2 corner, std::uint64_t texCoord) {
             const F2 f = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
-            out->position = {f[0], f[1]};
+            std::memcpy(&out->position, &f, sizeof f);
             out->color = c;
-            out->tex_coord = texCoord;
+            std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
             ++out;
         };
-        put(left - w, {u0, v0});
-        put(right - w, {u1, v0});
-        put(right + w, {u1, v1});
-        put(left + w, {u0, v1});
+        put(left - w, uv[0]);
+        put(right - w, uv[1]);
+        put(right + w, uv[2]);
+        put(left + w, uv[3]);
     }
     const int n = static_cast<int>(particles_.size());
     ctx.drawVertices(tex, verts_.data(), n * 4, indices_.data(), n * 6, blendMode_);
