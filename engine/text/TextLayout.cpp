@@ -610,8 +610,16 @@ public:
             entries_.clear();
             generation_ = gen;
         }
-        for (auto& e : entries_)
-            if (e->size26 == size26 && e->bold == bold && e->resolve == resolve && e->requested == family) return *e;
+        auto same = [&](const Resolved& e) {
+            return e.size26 == size26 && e.bold == bold && e.resolve == resolve && e.requested == family;
+        };
+        // A changing text asks for the same style again and again: the last one found first.
+        if (last_ < entries_.size() && same(*entries_[last_])) return *entries_[last_];
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (same(*entries_[i])) {
+                last_ = i;
+                return *entries_[i];
+            }
         if (entries_.size() >= kMax) entries_.clear();
         auto e = std::make_unique<Resolved>();
         e->requested = family;
@@ -627,6 +635,7 @@ public:
             generation_ = detail::fontsGeneration();
         }
         entries_.push_back(std::move(e));
+        last_ = entries_.size() - 1;
         return *entries_.back();
     }
 
@@ -658,6 +667,7 @@ private:
     }
 
     std::vector<std::unique_ptr<Resolved>> entries_;
+    size_t last_ = 0;
     unsigned generation_ = ~0u;
 };
 
