@@ -73,11 +73,10 @@ text::Style TextField::style() const {
 // The glyphs' quads, when no two glyphs' ink overlaps inside the bitmap: each pixel of the
 // bitmap is then one glyph's coverage or nothing, which its quad draws alike.
 bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, double scale) {
-    glyphs_.clear();
-    struct Box {
-        int x0, y0, x1, y1;
-    };
-    std::vector<Box> boxes;
+    // The quads of the last text are filled in again where they are (a counter keeps its count
+    // of glyphs, and its quads their sheet).
+    size_t n = 0;
+    boxes_.clear();
     bool ok = true;
     int& w = bitmapW_;
     int& h = bitmapH_;
@@ -85,34 +84,37 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
     text::forEachGlyphSpot(lay, st, w, h, [&](const text::GlyphSpot& s) {
         if (!ok) return;
         // A glyph on the sheet already needs no coverage looked up (or rendered again).
-        GlyphSheet::Entry e;
-        if (const GlyphSheet::Entry* known = sheet.find(s)) e = *known;
-        else if (!text::glyphAt(s, [&](const text::GlyphPiece& p) { e = sheet.place(p); })) return;
-        if (e.inkW == 0) return;
-        if (!e.sheet) {
+        const GlyphSheet::Entry* e = sheet.find(s);
+        GlyphSheet::Entry placed;
+        if (!e) {
+            if (!text::glyphAt(s, [&](const text::GlyphPiece& p) { placed = sheet.place(p); })) return;
+            e = &placed;
+        }
+        if (e->inkW == 0) return;
+        if (!e->sheet) {
             ok = false;
             return;
         }
         // The ink, cut to the bitmap as rasterize cuts it.
-        const int ix = s.x + e.offsetX + e.inkX, iy = s.y + e.offsetY + e.inkY;
-        const Box b{std::max(0, ix), std::max(0, iy), std::min(w, ix + e.inkW), std::min(h, iy + e.inkH)};
+        const int ix = s.x + e->offsetX + e->inkX, iy = s.y + e->offsetY + e->inkY;
+        const InkBox b{std::max(0, ix), std::max(0, iy), std::min(w, ix + e->inkW), std::min(h, iy + e->inkH)};
         if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
-        for (const Box& o : boxes)
+        for (const InkBox& o : boxes_)
             if (b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) {
                 ok = false;
                 return;
             }
-        boxes.push_back(b);
-        Texture t;
-        t.sheet = e.sheet;
-        t.region = {double(e.sheetX + b.x0 - ix), double(e.sheetY + b.y0 - iy), double(b.x1 - b.x0),
+        boxes_.push_back(b);
+        if (n == glyphs_.size()) glyphs_.emplace_back();
+        Texture& t = glyphs_[n++];
+        if (t.sheet != e->sheet) t.sheet = e->sheet;
+        t.region = {double(e->sheetX + b.x0 - ix), double(e->sheetY + b.y0 - iy), double(b.x1 - b.x0),
                     double(b.y1 - b.y0)};
         t.scale = scale;
         t.frameX = b.x0 / scale;
         t.frameY = b.y0 / scale;
-        glyphs_.push_back(std::move(t));
     });
-    if (!ok) glyphs_.clear();
+    glyphs_.resize(ok ? n : 0);
     return ok;
 }
 

@@ -72,6 +72,10 @@ private:
     bool glyphMode_ = false;
     bool bitmapStale_ = false;
     std::vector<Texture> glyphs_;
+    struct InkBox {
+        int x0, y0, x1, y1;  // bitmap pixels, end exclusive
+    };
+    std::vector<InkBox> boxes_;  // of the glyphs placed so far (kept for its room)
     int bitmapW_ = 0, bitmapH_ = 0;  // the bitmap's size, pixels
     text::Layout layout_;
     double textW_ = 0, textH_ = 0;

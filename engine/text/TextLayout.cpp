@@ -709,6 +709,20 @@ bool layoutDigits(const std::string& s, const Style& style, double scale, Resolv
 
 bool digitsFastPath = true;
 
+// std::floor and std::lround as the glyph walk needs them, without a library call a glyph: the
+// library's own for what is not a plain coordinate.
+constexpr double kPlain = 1e15;
+double floorOf(double v) {
+    if (!(std::abs(v) < kPlain)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));  // truncated
+    return t > v ? t - 1 : t;
+}
+long roundOf(double v) {
+    if (!(v >= 0 && v < kPlain)) return std::lround(v);
+    const long long t = static_cast<long long>(v);
+    return static_cast<long>(t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0));  // halves away from zero
+}
+
 }  // namespace
 
 namespace detail {
@@ -791,11 +805,11 @@ bool forEachGlyphSpot(const Layout& lay, const Style& style, int& width, int& he
         const double baseline = (line.y + lay.ascent) * scale;
         for (const auto& g : line.glyphs) {
             const double ox = (line.x + g.x) * scale, oy = baseline + g.y * scale;
-            const double ix = std::floor(ox), iy = std::floor(oy);
+            const double ix = floorOf(ox), iy = floorOf(oy);
             spot.face = g.fallback && fallback ? fallback : face;
             spot.index = g.index;
-            spot.dx = static_cast<int>(std::lround((ox - ix) * 64));
-            spot.dy = static_cast<int>(std::lround((oy - iy) * 64));
+            spot.dx = static_cast<int>(roundOf((ox - ix) * 64));
+            spot.dy = static_cast<int>(roundOf((oy - iy) * 64));
             spot.x = static_cast<int>(ix);
             spot.y = static_cast<int>(iy);
             each(data, spot);
