@@ -105,16 +105,17 @@ void Button::handleTouch(Event& touch) {
 
 void Button::render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) {
     if (!visible()) return;
-    Matrix m = toScreen;
+    const double alpha = enabled_ ? parentAlpha : parentAlpha * kDisabledAlpha;
     if (pressed_ && !down_) {
         // Drawn smaller about the centre; the button's own scale and bounds stay as they are.
         Rect b = boundsIn(this);
         double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
         Matrix shrink{kPressedScale, 0, 0, kPressedScale, cx * (1 - kPressedScale),
                       cy * (1 - kPressedScale)};
-        m = shrink.then(toScreen);
+        Container::render(ctx, shrink.then(toScreen), alpha);
+        return;
     }
-    Container::render(ctx, m, enabled_ ? parentAlpha : parentAlpha * kDisabledAlpha);
+    Container::render(ctx, toScreen, alpha);
 }
 
 }  // namespace engine
