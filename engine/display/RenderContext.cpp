@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -236,25 +237,23 @@ void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alph
     double x0, y0, x1, y1;
     float u0, v0, u1, v1;
     if (!sheetQuadOf(tex, *sheet, x0, y0, x1, y1, u0, v0, u1, v1)) return;
-    const SDL_Color c = colorOf(rgb, alpha);
-    // Every other quad or so starts a batch.
+    writeCell(vOut_, x0, y0, x1, y1, m, colorOf(rgb, alpha), u0, v0, u1, v1);
+    ++cells_;
+    ++quads_;
+    // Every other quad or so starts a batch: it is written past the batch before it all the same,
+    // and moved to the start once that batch is out, so that nothing is held across the call.
     if (t != currentTex_ || currentMode_ != SDL_BLENDMODE_BLEND) {
-        startBatchWith(t, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+        startBatchWithLast(t);
         return;
     }
-    writeCell(vOut_, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
     vOut_ += 4;
-    ++cells_;
-    ++quads_;
 }
 
-void RenderContext::startBatchWith(SDL_Texture* t, double x0, double y0, double x1, double y1, const Matrix& m,
-                                   SDL_Color c, float u0, float v0, float u1, float v1) {
+void RenderContext::startBatchWithLast(SDL_Texture* t) {
+    const SDL_Vertex* last = vOut_;
     switchBatch(t, SDL_BLENDMODE_BLEND);
-    writeCell(vOut_, x0, y0, x1, y1, m, c, u0, v0, u1, v1);
+    if (vOut_ != last) std::memcpy(vOut_, last, 4 * sizeof(SDL_Vertex));
     vOut_ += 4;
-    ++cells_;
-    ++quads_;
 }
 
 void RenderContext::drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {

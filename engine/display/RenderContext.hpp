@@ -83,8 +83,8 @@ private:
     static bool sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q);
     // drawTexture's ways for the quads it does not write in the batch as it is.
     void drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb);
-    [[gnu::noinline]] void startBatchWith(SDL_Texture* t, double x0, double y0, double x1, double y1, const Matrix& m,
-                                          SDL_Color c, float u0, float v0, float u1, float v1);
+    // The four vertices just past the batch start the next one, of t.
+    [[gnu::noinline]] void startBatchWithLast(SDL_Texture* t);
     // The quad's four corners at out.
     void writeCell(SDL_Vertex* out, double x0, double y0, double x1, double y1, const Matrix& m,
                    SDL_Color color, float u0, float v0, float u1, float v1) const;

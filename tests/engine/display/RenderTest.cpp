@@ -281,6 +281,34 @@ TEST_F(Canvas, BatchingOneCallPerRunOfTheSameTexture) {
     }
 }
 
+// A run of images that switch sheets (now at every image, now after a few): each switch starts
+// a batch, and every image lands where it belongs in its own colour, upright or turned.
+TEST_F(Canvas, ImagesThatSwitchSheetsEachDrawTheirOwnPicture) {
+    auto red = Texture::fromSheet(makeSheet(4, 4, [](int, int) { return kRed; }), 1, "red");
+    auto green = Texture::fromSheet(makeSheet(4, 4, [](int, int) { return kGreen; }), 1, "green");
+    const std::string sheets = "RRGRGRRRGGRG";
+    for (double turn : {0.0, 0.5}) {
+        stage->removeChildren();
+        for (size_t k = 0; k < sheets.size(); ++k) {
+            auto i = std::make_shared<Image>(sheets[k] == 'R' ? red : green);
+            i->setPivot(2, 2);
+            i->setPosition(k % 6 * 10 + 5, k / 6 * 10 + 5);
+            i->setRotation(turn);
+            stage->addChild(i);
+        }
+        clear();
+        RenderContext ctx = draw();
+        int batches = 1;
+        for (size_t k = 1; k < sheets.size(); ++k) batches += sheets[k] != sheets[k - 1];
+        EXPECT_EQ(ctx.drawCalls(), batches) << "turned " << turn;
+        for (size_t k = 0; k < sheets.size(); ++k) {
+            const int x = k % 6 * 10 + 5, y = k / 6 * 10 + 5;
+            EXPECT_EQ(at(x, y), sheets[k] == 'R' ? kRedPx : kGreenPx) << "image " << k << " turned " << turn;
+            EXPECT_EQ(at(x + 4, y), kBlackPx) << "image " << k << " turned " << turn;
+        }
+    }
+}
+
 TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
     SDL_Vertex v[3] = {{{1, 1}, {255, 0, 0, 255}, {0, 0}},
                        {{9, 1}, {255, 0, 0, 255}, {0, 0}},
