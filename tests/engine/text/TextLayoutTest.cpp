@@ -434,6 +434,36 @@ TEST_F(TextLayoutTest, EachGlyphSpotLeadsToTheGlyphBlitThere) {
         }
 }
 
+// A face without digits draws numbers from the fallback face: such a style never takes the
+// kept-advances way for digits, and its numbers lay out as the full path lays them out.
+TEST_F(TextLayoutTest, DigitsAFaceLacksKeepToTheFullPath) {
+    const std::string path = "/usr/share/fonts/truetype/noto/NotoSansLinearB-Regular.ttf";
+    ASSERT_TRUE(fs::exists(path));
+    ASSERT_TRUE(registerFont("No Digits", path));
+    Style s;
+    s.family = "No Digits";
+    s.size = 20;
+    s.direction = Direction::LeftToRight;
+    EXPECT_FALSE(detail::digitsShapePlainly(s, 1));
+    Style latin = s;
+    latin.family = "Liberation Sans";
+    EXPECT_TRUE(detail::digitsShapePlainly(latin, 1));
+    for (const char* t : {"7", "42", "1234", "90210"}) {
+        const Layout fast = layout(t, s, 1);
+        detail::setDigitsFastPath(false);
+        const Layout full = layout(t, s, 1);
+        detail::setDigitsFastPath(true);
+        ASSERT_EQ(fast.lines.size(), 1u);
+        ASSERT_EQ(fast.lines[0].glyphs.size(), full.lines[0].glyphs.size());
+        for (size_t i = 0; i < full.lines[0].glyphs.size(); ++i) {
+            EXPECT_TRUE(fast.lines[0].glyphs[i].fallback) << t;
+            EXPECT_EQ(fast.lines[0].glyphs[i].index, full.lines[0].glyphs[i].index);
+            EXPECT_EQ(fast.lines[0].glyphs[i].x, full.lines[0].glyphs[i].x);
+        }
+        EXPECT_EQ(fast.width, full.width);
+    }
+}
+
 TEST_F(TextLayoutTest, EmptyTextGivesAnEmptyBitmap) {
     Layout l;
     Bitmap b = rasterize("", arabic(), 2, &l);
