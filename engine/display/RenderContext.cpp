@@ -84,8 +84,27 @@ void RenderContext::grow(int n) {
     vEnd_ = verts_.data() + verts_.size();
 }
 
+// Most batches are quads of a sheet, blended: those go out in one call and nothing else.
+[[gnu::always_inline]] inline void RenderContext::submit() {
+    if (vOut_ != verts_.data() && renderer_) {
+        if (currentTex_ && currentMode_ == SDL_BLENDMODE_BLEND && sheetsOnly_ && quadsOnly_) {
+            const unsigned nv = static_cast<unsigned>(vOut_ - verts_.data());
+            SDL_RenderGeometry(renderer_, currentTex_, verts_.data(), static_cast<int>(nv), quadIdx_.data(),
+                               static_cast<int>(nv / 4 * 6));
+            ++drawCalls_;
+        } else {
+            submitWithState();
+        }
+    }
+    vOut_ = verts_.data();
+    if (!quadsOnly_) {
+        idx_.clear();
+        quadsOnly_ = true;
+    }
+}
+
 void RenderContext::switchBatch(SDL_Texture* tex, SDL_BlendMode mode) {
-    flush();
+    submit();
     currentTex_ = tex;
     currentMode_ = mode;
     sheetsOnly_ = true;
@@ -251,7 +270,10 @@ void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alph
 
 void RenderContext::startBatchWithLast(SDL_Texture* t) {
     const SDL_Vertex* last = vOut_;
-    switchBatch(t, SDL_BLENDMODE_BLEND);
+    submit();
+    currentTex_ = t;
+    currentMode_ = SDL_BLENDMODE_BLEND;
+    sheetsOnly_ = true;
     if (vOut_ != last) std::memcpy(vOut_, last, 4 * sizeof(SDL_Vertex));
     vOut_ += 4;
 }
@@ -309,14 +331,10 @@ void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, 
     quads_ += n / 6;
 }
 
-void RenderContext::flush() {
+void RenderContext::flush() { submit(); }
+
+void RenderContext::submitWithState() {
     const int nv = batchVertices();
-    if (nv == 0 || !renderer_) {
-        vOut_ = verts_.data();
-        idx_.clear();
-        quadsOnly_ = true;
-        return;
-    }
     // SDL checks its arguments on every state call, and each costs about as much as queueing a
     // small batch: a state is set only where it is not already the one wanted. A texture of a
     // sheet holds the blend mode from its upload (gpuTexture), and another mode is always put
@@ -341,9 +359,6 @@ void RenderContext::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, previous);
     }
     ++drawCalls_;
-    vOut_ = verts_.data();
-    idx_.clear();
-    quadsOnly_ = true;
 }
 
 }  // namespace engine

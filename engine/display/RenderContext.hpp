@@ -64,6 +64,9 @@ private:
         if (tex != currentTex_ || mode != currentMode_) switchBatch(tex, mode);
     }
     void switchBatch(SDL_Texture* tex, SDL_BlendMode mode);
+    // The batch to the renderer (flush's work); submitWithState when a blend mode needs setting.
+    void submit();
+    void submitWithState();
     // Room for n more vertices at the end of the batch; the caller writes them all.
     SDL_Vertex* room(int n) {
         if (vEnd_ - vOut_ < n) grow(n);
