@@ -152,7 +152,7 @@ void Container::render(RenderContext& ctx, const Matrix& toScreen, double parent
     for (size_t i = 0; i < children_.size(); ++i) {
         DisplayObject* c = children_[i].get();
         if (!c->visible()) continue;
-        c->render(ctx, c->localMatrix().then(toScreen), a);
+        c->render(ctx, c->toScreenUnder(toScreen), a);
     }
 }
 

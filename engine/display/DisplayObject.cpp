@@ -92,6 +92,7 @@ void DisplayObject::computeLocalMatrix() const {
     m.ty = y_ - (pivotX_ * m.b + pivotY_ * m.d);
     local_ = m;
     localDirty_ = false;
+    toScreenStale_ = true;
 }
 
 namespace {

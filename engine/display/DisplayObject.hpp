@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -99,11 +100,26 @@ protected:
 
 private:
     void computeLocalMatrix() const;
+    // This object's matrix to the output, drawn under a parent's toScreen: the last product is
+    // kept, and given again while neither this object's matrix nor the parent's has changed
+    // (most objects stand still, and the product is most of what walking to one costs).
+    const Matrix& toScreenUnder(const Matrix& parentToScreen) const {
+        if (localDirty_) computeLocalMatrix();
+        // The same bits give the same product (a signed zero or a NaN that differs is worked out).
+        if (toScreenStale_ || std::memcmp(&parentToScreen, &toScreenParent_, sizeof(Matrix)) != 0) {
+            toScreen_ = local_.then(parentToScreen);
+            toScreenParent_ = parentToScreen;
+            toScreenStale_ = false;
+        }
+        return toScreen_;
+    }
     double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     // localMatrix() as last worked out; every write of the seven fields above sets the flag, and
     // most objects do not move in a frame (their sine and cosine are the costly part).
     mutable Matrix local_;
     mutable bool localDirty_ = true;
+    mutable bool toScreenStale_ = true;  // local_ changed since toScreen_ was worked out
+    mutable Matrix toScreen_, toScreenParent_;  // the last product, and the parent's matrix in it
     double alpha_ = 1;
     bool visible_ = true, touchable_ = true;
     std::string name_;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <numbers>
@@ -306,6 +307,42 @@ TEST_F(Canvas, ImagesThatSwitchSheetsEachDrawTheirOwnPicture) {
             EXPECT_EQ(at(x, y), sheets[k] == 'R' ? kRedPx : kGreenPx) << "image " << k << " turned " << turn;
             EXPECT_EQ(at(x + 4, y), kBlackPx) << "image " << k << " turned " << turn;
         }
+    }
+}
+
+// What a frame draws follows every change since the last one, whether the object itself moved,
+// a container above it did, or both, and also when the change is undone.
+TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {
+    auto outer = std::make_shared<Container>(), inner = std::make_shared<Container>();
+    auto img = std::make_shared<Image>(white(4, 4));
+    img->setPivot(2, 2);
+    inner->addChild(img);
+    outer->addChild(inner);
+    stage->addChild(outer);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"as placed", [&] { img->setPosition(10, 10); }},
+        {"the object moves", [&] { img->setX(30); }},
+        {"the container above moves", [&] { inner->setY(20); }},
+        {"the top container turns and grows", [&] { outer->setRotation(0.3), outer->setScale(1.5); }},
+        {"nothing changes", [] {}},
+        {"the object and a container move at once", [&] { img->setY(4), outer->setX(-6); }},
+        {"all undone", [&] { outer->setRotation(0), outer->setScale(1), outer->setX(0), inner->setY(0), img->setPosition(10, 10); }},
+    };
+    Point before;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step& s = steps[k];
+        s.change();
+        clear();
+        draw();
+        const Point now = img->localToGlobal({2, 2});
+        EXPECT_EQ(at(int(now.x), int(now.y)), kWhitePx) << s.what;
+        if (k > 0 && (std::abs(now.x - before.x) > 6 || std::abs(now.y - before.y) > 6))
+            EXPECT_EQ(at(int(before.x), int(before.y)), kBlackPx) << s.what << ": where it was";
+        before = now;
     }
 }
 
