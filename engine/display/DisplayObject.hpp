@@ -1,5 +1,4 @@
 #pragma once
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -105,8 +104,7 @@ private:
     // (most objects stand still, and the product is most of what walking to one costs).
     const Matrix& toScreenUnder(const Matrix& parentToScreen) const {
         if (localDirty_) computeLocalMatrix();
-        // The same bits give the same product (a signed zero or a NaN that differs is worked out).
-        if (toScreenStale_ || std::memcmp(&parentToScreen, &toScreenParent_, sizeof(Matrix)) != 0) {
+        if (toScreenStale_ || !sameBits(parentToScreen, toScreenParent_)) {
             toScreen_ = local_.then(parentToScreen);
             toScreenParent_ = parentToScreen;
             toScreenStale_ = false;

@@ -1,6 +1,11 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -42,6 +47,22 @@ struct Matrix {
         return true;
     }
 };
+
+// Whether two matrices hold the very same bits (a signed zero or a NaN that differs counts):
+// the same bits give the same products.
+inline bool sameBits(const Matrix& p, const Matrix& q) {
+    static_assert(sizeof(Matrix) == 48);
+#if defined(__SSE2__)
+    const auto* a = reinterpret_cast<const __m128i*>(&p);
+    const auto* b = reinterpret_cast<const __m128i*>(&q);
+    const __m128i e0 = _mm_cmpeq_epi32(_mm_loadu_si128(a), _mm_loadu_si128(b));
+    const __m128i e1 = _mm_cmpeq_epi32(_mm_loadu_si128(a + 1), _mm_loadu_si128(b + 1));
+    const __m128i e2 = _mm_cmpeq_epi32(_mm_loadu_si128(a + 2), _mm_loadu_si128(b + 2));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), e2)) == 0xFFFF;
+#else
+    return std::memcmp(&p, &q, sizeof(Matrix)) == 0;
+#endif
+}
 
 // The axis-aligned box around r transformed by m (a zero-size r gives a point).
 inline Rect transformRect(const Rect& r, const Matrix& m) {

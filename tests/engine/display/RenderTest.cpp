@@ -340,8 +340,9 @@ TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {
         draw();
         const Point now = img->localToGlobal({2, 2});
         EXPECT_EQ(at(int(now.x), int(now.y)), kWhitePx) << s.what;
-        if (k > 0 && (std::abs(now.x - before.x) > 6 || std::abs(now.y - before.y) > 6))
+        if (k > 0 && (std::abs(now.x - before.x) > 6 || std::abs(now.y - before.y) > 6)) {
             EXPECT_EQ(at(int(before.x), int(before.y)), kBlackPx) << s.what << ": where it was";
+        }
         before = now;
     }
 }
