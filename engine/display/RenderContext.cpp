@@ -278,6 +278,8 @@ void RenderContext::startBatchWithLast(SDL_Texture* t) {
     currentTex_ = t;
     currentMode_ = SDL_BLENDMODE_BLEND;
     sheetsOnly_ = true;
+    // The batch before held quads only (drawTexture comes here for no other), so its four-vertex
+    // steps keep the two places apart or the same.
     if (vOut_ != last) std::memcpy(vOut_, last, 4 * sizeof(SDL_Vertex));
     vOut_ += 4;
 }
