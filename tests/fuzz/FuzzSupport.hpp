@@ -20,11 +20,18 @@ inline std::string_view text(const std::uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder of its own for this process, emptied at each call.
+// A folder of its own for this process, emptied at each call and removed when the run ends.
 inline std::filesystem::path scratch(const std::string& what) {
-    static const std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("zelvo-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::path dir = base / what;
+    struct Base {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("zelvo-fuzz-" + std::to_string(::getpid()));
+        ~Base() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Base base;
+    std::filesystem::path dir = base.path / what;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
