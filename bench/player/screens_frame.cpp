@@ -63,6 +63,20 @@ double cpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// What an empty timed part reads: the thread's CPU clock is a system call here (about 0.37 us),
+// a good part of a raw frame of 2 us, and left in both sides it would pull every ratio toward 1.
+// Taken off every timed part; measured again before each tour (the median of many empty parts).
+double gClockMs = 0;
+void calibrateClock() {
+    std::vector<double> empty(4001);
+    for (double& d : empty) {
+        const double t = cpuMs();
+        d = cpuMs() - t;
+    }
+    std::nth_element(empty.begin(), empty.begin() + empty.size() / 2, empty.end());
+    gClockMs = empty[empty.size() / 2];
+}
+
 }  // namespace
 
 extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
@@ -148,7 +162,7 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
         gCapture = &frame;
         const double t0 = cpuMs();
         engineFrame<Screen>(h, r);
-        const double engineMs = cpuMs() - t0;
+        const double engineMs = cpuMs() - t0 - gClockMs;
         s.engineMs += engineMs;
         gCapture = nullptr;
         SDL_RenderFlush(r);
@@ -156,7 +170,7 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
         auto plain = [&] {
             const double t = cpuMs();
             replay(r, frame);
-            rawMs = cpuMs() - t;
+            rawMs = cpuMs() - t - gClockMs;
             SDL_RenderFlush(r);
         };
         auto copied = [&] {
@@ -164,7 +178,7 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
             gCapture = &scratch;
             const double t = cpuMs();
             replay(r, frame);
-            copiedMs = cpuMs() - t;
+            copiedMs = cpuMs() - t - gClockMs;
             gCapture = nullptr;
             SDL_RenderFlush(r);
         };
@@ -276,13 +290,17 @@ int main(int argc, char** argv) {
     SDL_Rect clip{0, 0, 1, 1};
     SDL_RenderSetClipRect(r, &clip);
     std::vector<Sums> tours[kScreenCount];
+    std::vector<double> clockCosts;
     for (int t = 0; t < repeats; ++t) {
+        calibrateClock();
+        clockCosts.push_back(gClockMs * 1000);
         Sums s[kScreenCount];
         if (!tour(r, s)) return 1;
         for (int k = 0; k < kScreenCount; ++k) tours[k].push_back(s[k]);
     }
-    std::printf("%d tours, medians; copy = the benchmark's own copy of the batches, taken off the engine's time\n",
-                repeats);
+    std::printf("%d tours, medians; copy = the benchmark's own copy of the batches, taken off the engine's time;\n"
+                "a read of the CPU clock (%.2f us, median of the tours) taken off every timed part\n",
+                repeats, median(clockCosts));
     for (int k = 0; k < kScreenCount; ++k) {
         for (bool withSaves : {true, false}) {
             const Sums& first = tours[k].front();
