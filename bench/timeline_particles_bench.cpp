@@ -199,7 +199,8 @@ void BM_ParticlesBatch_50(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticlesBatch_50)->Unit(benchmark::kMicrosecond);
 
-// Our part of the draw alone: the 50 quads' vertices (a context without a renderer drops them).
+// Our part of the draw alone: the 50 quads written into the batch (a context without a renderer
+// drops them at its flush).
 void BM_ParticlesVertices_50(benchmark::State& state) {
     FrameClock clock;
     Random random(1);  // the same particles on every run
@@ -208,7 +209,10 @@ void BM_ParticlesVertices_50(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) clock.advance();
     RenderContext ctx(nullptr, 1, 1, 1);
     Matrix m;
-    for (auto _ : state) ps->render(ctx, m, 1);
+    for (auto _ : state) {
+        ps->render(ctx, m, 1);
+        ctx.flush();
+    }
 }
 BENCHMARK(BM_ParticlesVertices_50)->Unit(benchmark::kMicrosecond);
 

@@ -352,6 +352,24 @@ void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, 
     quads_ += n / 6;
 }
 
+SDL_Vertex* RenderContext::quadRoom(SDL_Texture* tex, SDL_BlendMode mode, int quads) {
+    begin(tex, mode);
+    sheetsOnly_ = false;  // as drawVertices: the caller's texture, its blend mode set at flush
+    const int nv = quads * 4;
+    SDL_Vertex* out = room(nv);
+    // A batch of quads keeps drawing with the shared pattern; one that holds triangles as well
+    // gets the same indices written out.
+    if (!quadsOnly_) {
+        const int base = static_cast<int>(out - verts_.data());
+        const size_t at = idx_.size();
+        idx_.resize(at + static_cast<size_t>(quads) * 6);
+        std::memcpy(idx_.data() + at, quadIdx_.data(), static_cast<size_t>(quads) * 6 * sizeof(int));
+        for (int* ix = idx_.data() + at, *end = ix + quads * 6; ix != end; ++ix) *ix += base;
+    }
+    quads_ += quads;
+    return out;
+}
+
 void RenderContext::flush() { submit(); }
 
 void RenderContext::submitWithState() {

@@ -45,10 +45,14 @@ public:
     void drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb = 0xFFFFFF);
     // A solid quad of w x h logical units.
     void drawQuad(double w, double h, const Matrix& m, double alpha, unsigned rgb);
-    // Raw vertices with positions in logical stage coordinates (scaled here like every quad), for
-    // particles; same batching. Without indices, every three vertices make a triangle.
+    // Raw vertices with positions in logical stage coordinates (scaled here like every quad);
+    // same batching. Without indices, every three vertices make a triangle.
     void drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni,
                       SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
+    // Room in the batch of tex and mode for `quads` quads of four corners each (0,1,2 and 0,2,3),
+    // positions in OUTPUT pixels, for the caller to write whole before its next call here; what
+    // drawVertices with those quads scaled would send, without the copy. quads > 0.
+    SDL_Vertex* quadRoom(SDL_Texture* tex, SDL_BlendMode mode, int quads);
     void flush();
 
     // Counted since construction or the last resetStats().
@@ -108,7 +112,7 @@ private:
     bool software_ = false;
     SDL_Texture* currentTex_ = nullptr;
     SDL_BlendMode currentMode_ = SDL_BLENDMODE_BLEND;
-    bool sheetsOnly_ = true;  // the batch's texture came from a sheet only (not drawVertices)
+    bool sheetsOnly_ = true;  // the batch's texture came from a sheet only (not drawVertices, quadRoom)
     // The batch's vertices are verts_[0, vOut_); the vector's whole size is room. A batch of
     // quads only is drawn with quadIdx_; one that also holds drawVertices' own triangles has
     // its indices written out in idx_.

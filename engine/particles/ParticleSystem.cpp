@@ -74,10 +74,6 @@ ParticleSystem::ParticleSystem(Tag, const ParticleConfig& config, TexturePtr tex
       blendMode_(config.blendMode()) {
     const size_t n = static_cast<size_t>(std::max(0, config_.maxParticles));
     particles_.reserve(n);
-    verts_.reserve(n * 4);
-    indices_.reserve(n * 6);
-    for (int i = 0; i < static_cast<int>(n); ++i)
-        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(i * 4 + k);
 }
 
 void ParticleSystem::start(double seconds) {
@@ -227,10 +223,11 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
     // (lx, ly) = (-hw, -hh), (hw, -hh), (hw, hh), (-hw, hh), then through toScreen. With
     // u = hw * (cs, sn) and w = hh * (-sn, cs) the corners are p - u - w, p + u - w, p + u + w and
     // p - u + w: negating a factor negates its product exactly and x - y is x + (-y), so these
-    // are the same sums of the same products as the plain formula.
-    const size_t count = particles_.size();
-    verts_.resize(count * 4);
-    SDL_Vertex* out = verts_.data();
+    // are the same sums of the same products as the plain formula. The corners go straight into
+    // the context's batch in output pixels: rounded to float in stage units first, then scaled
+    // and rounded again, as every quad of the stage is.
+    SDL_Vertex* out = ctx.quadRoom(tex, blendMode_, static_cast<int>(particles_.size()));
+    const D2 scale = {ctx.scaleX(), ctx.scaleY()};
     const D2 mx = {toScreen.a, toScreen.b}, my = {toScreen.c, toScreen.d}, mt = {toScreen.tx, toScreen.ty};
     const D2 alphaLanes = {1, a};
     // Each corner's texture point as one word, stored with one move.
@@ -250,7 +247,8 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
         const D2 left = centre - u, right = centre + u;
         auto put = [&](D2 corner, std::uint64_t texCoord) {
-            const F2 f = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
+            const F2 stage = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
+            const F2 f = __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
             std::memcpy(&out->position, &f, sizeof f);
             out->color = c;
             std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
@@ -261,8 +259,6 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         put(right + w, uv[2]);
         put(left + w, uv[3]);
     }
-    const int n = static_cast<int>(particles_.size());
-    ctx.drawVertices(tex, verts_.data(), n * 4, indices_.data(), n * 6, blendMode_);
 }
 
 }  // namespace engine

@@ -56,8 +56,6 @@ public:
     const ParticleConfig& config() const { return config_; }
     const TexturePtr& texture() const { return texture_; }
     SDL_BlendMode blendMode() const { return blendMode_; }
-    // The quads of the last render that reached the context (positions in stage units).
-    const std::vector<SDL_Vertex>& vertices() const { return verts_; }
 
     void advanceTicks(Ticks ticks) override;
     // A tick of a system with nothing out and nothing to emit changes nothing; the score
@@ -82,8 +80,6 @@ private:
     Ticks emitFor_ = 0;      // ticks to emit, -1 = until stopped
     Ticks emitElapsed_ = 0;  // ticks since start()
     long long emitted_ = 0;  // particles due so far in this emission (some may not fit)
-    std::vector<SDL_Vertex> verts_;
-    std::vector<int> indices_;
 };
 
 using ParticleSystemPtr = std::shared_ptr<ParticleSystem>;

@@ -1,9 +1,11 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -17,6 +19,46 @@
 using namespace engine;
 
 namespace {
+
+// What SDL was sent: each batch's texture, blend mode, vertices and indices.
+struct SentBatch {
+    SDL_Texture* texture;
+    SDL_BlendMode mode;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+std::vector<SentBatch>* gSent = nullptr;
+
+}  // namespace
+
+// Stands in front of SDL's own, which it calls: while a test listens, each batch is kept.
+extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                  int numVertices, const int* indices, int numIndices) {
+    using Fn = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
+    static const Fn sdl = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "SDL_RenderGeometry"));
+    if (gSent) {
+        SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+        if (texture)
+            SDL_GetTextureBlendMode(texture, &mode);
+        else
+            SDL_GetRenderDrawBlendMode(renderer, &mode);
+        gSent->push_back({texture, mode, std::vector<SDL_Vertex>(vertices, vertices + numVertices),
+                          indices ? std::vector<int>(indices, indices + numIndices) : std::vector<int>{}});
+    }
+    return sdl(renderer, texture, vertices, numVertices, indices, numIndices);
+}
+
+namespace {
+
+// The batches SDL is sent while `draw` runs.
+template <class Draw>
+std::vector<SentBatch> sentBy(Draw&& draw) {
+    std::vector<SentBatch> sent;
+    gSent = &sent;
+    draw();
+    gSent = nullptr;
+    return sent;
+}
 
 const std::string kFixture = std::string(ZELVO_SOURCE_DIR) + "/tests/engine/particles/burst.pex";
 
@@ -389,11 +431,15 @@ TEST(ParticleSystem, QuadsAreThePlainFormulasBitForBit) {
             for (int frame = 0; frame < 90; ++frame) {
                 clock.advance();
                 most = std::max(most, ps->numParticles());
-                RenderContext ctx(r, 1, 1, 1);
-                ps->render(ctx, k.toScreen, k.alpha);
+                const auto sent = sentBy([&] {
+                    RenderContext ctx(r, 1, 1, 1);
+                    ps->render(ctx, k.toScreen, k.alpha);
+                    ctx.flush();
+                });
                 if (ps->numParticles() == 0) continue;
                 const auto want = plainQuads(*ps, k.toScreen, k.alpha, uv0, uv1, 1.5);
-                const auto& got = ps->vertices();
+                ASSERT_EQ(sent.size(), 1u) << "frame " << frame;
+                const auto& got = sent[0].vertices;
                 ASSERT_EQ(got.size(), want.size()) << "frame " << frame;
                 for (size_t i = 0; i < want.size(); ++i)
                     ASSERT_EQ(vertexText(got[i]), vertexText(want[i])) << "frame " << frame << " vertex " << i;
@@ -404,6 +450,121 @@ TEST(ParticleSystem, QuadsAreThePlainFormulasBitForBit) {
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(target);
     }
+}
+
+// Written straight into the context's batch, the quads reach SDL as drawVertices sent them from
+// the system's own vertices in stage units: the same batches, the same vertices in output pixels
+// and the same indices, alone or beside quads of another sheet or of their own (one batch with
+// them when blended alike), at any stretch; a frame with no particles sends nothing of them.
+TEST(ParticleSystem, QuadsWrittenInTheBatchReachSdlAsDrawVerticesSentThem) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r) << SDL_GetError();
+    {
+        auto sheet = std::make_shared<TextureSheet>(SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32));
+        auto star = Texture::fromSheet(sheet, 2, "star");
+        star->region = {8, 4, 16, 24};
+        auto beside = Texture::fromSheet(sheet, 2, "beside");
+        beside->region = {40, 0, 8, 8};
+        auto other = Texture::fromSheet(
+            std::make_shared<TextureSheet>(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32)), 1,
+            "other");
+        const SDL_FPoint uv0{8.0f / 64, 4.0f / 32}, uv1{24.0f / 64, 28.0f / 32};
+        SDL_Texture* starTex = sheet->gpuTexture(r);
+        ASSERT_TRUE(starTex);
+        const Matrix m{0.8, 0.6, -0.6, 0.8, 12.25, -40.5}, at{1, 0, 0, 1, 3.5, 7.25};
+        ParticleConfig blended = burst();
+        blended.blendDestination = 771;
+        struct Scene {
+            const char* what;
+            const ParticleConfig& config;
+            // Draws what is around the system; `system` draws it (the new way or the old).
+            void (*draw)(RenderContext&, const Texture& beside, const Texture& other, const Matrix& at,
+                         const std::function<void()>& system);
+            size_t batchesWith, batchesWithout;
+        };
+        const ParticleConfig added = burst();
+        const Scene scenes[] = {
+            {"alone, added", added, [](RenderContext&, const Texture&, const Texture&, const Matrix&,
+                                       const std::function<void()>& system) { system(); }, 1, 0},
+            {"between another sheet's quads", blended,
+             [](RenderContext& ctx, const Texture&, const Texture& other, const Matrix& at,
+                const std::function<void()>& system) {
+                 ctx.drawTexture(other, at, 1);
+                 ctx.drawTexture(other, at, 0.5);
+                 system();
+                 ctx.drawTexture(other, at, 1);
+             }, 3, 1},
+            {"in the batch of its own sheet's quads", blended,
+             [](RenderContext& ctx, const Texture& beside, const Texture&, const Matrix& at,
+                const std::function<void()>& system) {
+                 ctx.drawTexture(beside, at, 1);
+                 system();
+                 ctx.drawTexture(beside, at, 0.75);
+                 ctx.drawQuad(4, 4, at, 1, 0x336699);
+             }, 2, 2},
+            {"added, after its own sheet's quads and solid ones", added,
+             [](RenderContext& ctx, const Texture& beside, const Texture&, const Matrix& at,
+                const std::function<void()>& system) {
+                 ctx.drawQuad(4, 4, at, 1, 0x336699);
+                 ctx.drawTexture(beside, at, 1);
+                 system();
+                 ctx.drawTexture(beside, at, 1);
+             }, 4, 2},
+        };
+        const std::pair<double, double> stretches[] = {{1, 1}, {2, 2}, {2, 1.25}, {0.3, 3}};
+        for (const Scene& scene : scenes) {
+            for (auto [sx, sy] : stretches) {
+                SCOPED_TRACE(std::string(scene.what) + ", stretched " + std::to_string(sx) + " x " + std::to_string(sy));
+                FrameClock clock;
+                Random random(5);
+                auto ps = ParticleSystem::create(scene.config, star, &clock, &random);
+                int empty = 0;
+                size_t most = 0;
+                for (int frame = 0; frame < 240; ++frame) {
+                    if (frame == 1) ps->start(0.5);
+                    if (frame > 0) clock.advance();
+                    most = std::max(most, ps->numParticles());
+                    const bool none = ps->numParticles() == 0;
+                    empty += none;
+                    auto frameBy = [&](const std::function<void(RenderContext&)>& system) {
+                        return sentBy([&] {
+                            RenderContext ctx(r, sx, sy, 1);
+                            scene.draw(ctx, *beside, *other, at, [&] { system(ctx); });
+                            ctx.flush();
+                        });
+                    };
+                    const auto now = frameBy([&](RenderContext& ctx) { ps->render(ctx, m, 0.75); });
+                    const auto before = frameBy([&](RenderContext& ctx) {
+                        if (none) return;  // render sent nothing then either
+                        std::vector<SDL_Vertex> v = plainQuads(*ps, m, 0.75, uv0, uv1, 1.5);
+                        std::vector<int> idx;
+                        for (int i = 0; i < static_cast<int>(v.size()); i += 4)
+                            for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(i + k);
+                        ctx.drawVertices(starTex, v.data(), static_cast<int>(v.size()), idx.data(),
+                                         static_cast<int>(idx.size()), ps->blendMode());
+                    });
+                    ASSERT_EQ(now.size(), none ? scene.batchesWithout : scene.batchesWith) << "frame " << frame;
+                    ASSERT_EQ(now.size(), before.size()) << "frame " << frame;
+                    for (size_t b = 0; b < now.size(); ++b) {
+                        EXPECT_EQ(now[b].texture, before[b].texture) << "frame " << frame << " batch " << b;
+                        EXPECT_EQ(now[b].mode, before[b].mode) << "frame " << frame << " batch " << b;
+                        EXPECT_EQ(now[b].indices, before[b].indices) << "frame " << frame << " batch " << b;
+                        ASSERT_EQ(now[b].vertices.size(), before[b].vertices.size()) << "frame " << frame;
+                        for (size_t i = 0; i < now[b].vertices.size(); ++i)
+                            ASSERT_EQ(vertexText(now[b].vertices[i]), vertexText(before[b].vertices[i]))
+                                << "frame " << frame << " batch " << b << " vertex " << i;
+                    }
+                }
+                EXPECT_GE(most, 10u) << "enough particles out to mean something";
+                EXPECT_GE(empty, 2) << "frames before the first and after the last particle";
+                EXPECT_EQ(ps->numParticles(), 0u);
+            }
+        }
+    }
+    TextureSheet::releaseRenderer(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 // One tick of a gravity emitter the plain way: particles age and die (the last taking the place
