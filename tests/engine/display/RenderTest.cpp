@@ -448,12 +448,12 @@ TEST_F(Canvas, FramesOverKeptStorageReuseItsArraysAndDrawTheSame) {
     }
 }
 
-// One batch may hold quads and drawVertices' own triangles, indexed or not, in any order and
-// across the growth of its arrays; a batch of quads only follows a mixed one, in the same frame
+// One batch may hold quads (drawn or written in quadRoom's room) and drawVertices' own
+// triangles, indexed or not, in any order and across the growth of its arrays; a batch of quads only follows a mixed one, in the same frame
 // or the next over kept storage. Each piece is a run of 1 x 1 squares on a 2-pixel grid (or a
 // flush), and every square lands where it belongs.
 TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
-    enum Kind { Quads, Indexed, Triangles, Flush };
+    enum Kind { Quads, Room, Indexed, Triangles, Flush };
     struct Piece {
         Kind kind;
         int squares;
@@ -469,6 +469,9 @@ TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
         {"quads only again", {{Quads, 700}}},
         {"indexed squares, then triangles", {{Indexed, 4}, {Triangles, 4}}},
         {"a mixed batch, then one of quads only", {{Quads, 2}, {Indexed, 30}, {Flush, 0}, {Quads, 3}}},
+        {"room after triangles, then quads", {{Triangles, 3}, {Room, 5}, {Quads, 2}, {Room, 1}}},
+        {"room, indexed squares, room past the first room", {{Room, 4}, {Indexed, 2}, {Room, 400}, {Quads, 1}}},
+        {"quads and room only", {{Quads, 3}, {Room, 7}, {Quads, 3}}},
     };
     RenderContext::Storage keep;
     for (size_t f = 0; f < cases.size(); ++f) {
@@ -487,6 +490,7 @@ TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
                 }
                 std::vector<SDL_Vertex> v;
                 std::vector<int> idx;
+                SDL_Vertex* room = p.kind == Room ? ctx.quadRoom(nullptr, SDL_BLENDMODE_BLEND, p.squares) : nullptr;
                 for (int s = 0; s < p.squares; ++s, ++k) {
                     const float x = float(k % 32 * 2), y = float(k / 32 * 2);
                     if (p.kind == Quads) {
@@ -495,7 +499,9 @@ TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
                     }
                     const SDL_Vertex tl{{x, y}, col, {0, 0}}, tr{{x + 1, y}, col, {0, 0}},
                         br{{x + 1, y + 1}, col, {0, 0}}, bl{{x, y + 1}, col, {0, 0}};
-                    if (p.kind == Triangles) {
+                    if (p.kind == Room) {
+                        room[s * 4] = tl, room[s * 4 + 1] = tr, room[s * 4 + 2] = br, room[s * 4 + 3] = bl;
+                    } else if (p.kind == Triangles) {
                         v.insert(v.end(), {tl, tr, br, tl, br, bl});
                     } else {
                         const int b = static_cast<int>(v.size());
@@ -503,7 +509,7 @@ TEST_F(Canvas, QuadsAndRawTrianglesShareABatchAndEachDrawsWhereItBelongs) {
                         idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
                     }
                 }
-                if (p.kind != Quads)
+                if (p.kind != Quads && p.kind != Room)
                     ctx.drawVertices(nullptr, v.data(), static_cast<int>(v.size()), idx.empty() ? nullptr : idx.data(),
                                      static_cast<int>(idx.size()));
             }
