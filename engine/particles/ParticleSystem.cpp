@@ -228,6 +228,10 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
     // and rounded again, as every quad of the stage is.
     SDL_Vertex* out = ctx.quadRoom(tex, blendMode_, static_cast<int>(particles_.size()));
     const D2 scale = {ctx.scaleX(), ctx.scaleY()};
+    // A scale that is a float multiplies as one: two floats' product is exact in a double, so
+    // rounding it to float once is the float product.
+    const F2 floatScale = __builtin_convertvector(scale, F2);
+    const bool scaleIsFloat = floatScale[0] == scale[0] && floatScale[1] == scale[1];
     const D2 mx = {toScreen.a, toScreen.b}, my = {toScreen.c, toScreen.d}, mt = {toScreen.tx, toScreen.ty};
     const D2 alphaLanes = {1, a};
     // Each corner's texture point as one word, stored with one move.
@@ -248,7 +252,8 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         const D2 left = centre - u, right = centre + u;
         auto put = [&](D2 corner, std::uint64_t texCoord) {
             const F2 stage = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
-            const F2 f = __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
+            const F2 f = scaleIsFloat ? stage * floatScale
+                                      : __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
             std::memcpy(&out->position, &f, sizeof f);
             out->color = c;
             std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
