@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -228,17 +229,58 @@ void RenderContext::visibleCells(double x0, double y0, double x1, double y1, con
 }
 
 namespace {
-[[gnu::always_inline]] inline bool sheetQuadOf(const Texture& tex, const TextureSheet& sheet, double& x0, double& y0,
-                                               double& x1, double& y1, float& u0, float& v0, float& u1, float& v1) {
+// Whether the texture's fields and the sheet's size are those its kept quad was made of, bit for
+// bit (a signed zero or a NaN that differs counts as a change).
+[[gnu::always_inline]] inline bool drawnStill(const Texture& tex, const Texture::DrawnQuad& d, int pw, int ph) {
+    static_assert(sizeof(Rect) == 32);
+#if defined(__SSE2__)
+    // The kept inputs are four aligned vectors; the texture's are loaded to match them.
+    static_assert(offsetof(Texture::DrawnQuad, scale) == 32 && offsetof(Texture::DrawnQuad, frameX) == 40 &&
+                  offsetof(Texture::DrawnQuad, frameY) == 48 && offsetof(Texture::DrawnQuad, pixelWidth) == 56 &&
+                  offsetof(Texture::DrawnQuad, pixelHeight) == 60 && alignof(Texture::DrawnQuad) >= 16);
+    const auto* r = reinterpret_cast<const __m128i*>(&tex.region);
+    const auto* k = reinterpret_cast<const __m128i*>(&d);
+    const __m128i e0 = _mm_cmpeq_epi32(_mm_loadu_si128(r), _mm_load_si128(k));
+    const __m128i e1 = _mm_cmpeq_epi32(_mm_loadu_si128(r + 1), _mm_load_si128(k + 1));
+    const __m128i e2 =
+        _mm_cmpeq_epi32(_mm_castpd_si128(_mm_loadh_pd(_mm_load_sd(&tex.scale), &tex.frameX)), _mm_load_si128(k + 2));
+    // Put so, the two sizes (side by side in the sheet) come in one load.
+    const long long size = static_cast<long long>(static_cast<unsigned>(ph)) << 32 | static_cast<unsigned>(pw);
+    const __m128i e3 = _mm_cmpeq_epi32(_mm_set_epi64x(size, std::bit_cast<long long>(tex.frameY)), _mm_load_si128(k + 3));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) == 0xFFFF;
+#else
+    return pw == d.pixelWidth && ph == d.pixelHeight && std::memcmp(&tex.region, &d.region, sizeof(Rect)) == 0 &&
+           std::memcmp(&tex.scale, &d.scale, sizeof(double)) == 0 &&
+           std::memcmp(&tex.frameX, &d.frameX, sizeof(double)) == 0 &&
+           std::memcmp(&tex.frameY, &d.frameY, sizeof(double)) == 0;
+#endif
+}
+
+// Makes the texture's kept quad anew; false (nothing kept) when it shows nothing.
+[[gnu::noinline, gnu::cold]] bool remakeDrawn(const Texture& tex, const TextureSheet& sheet) {
     const int pw = sheet.pixelWidth(), ph = sheet.pixelHeight();
     if (pw <= 0 || ph <= 0 || tex.region.width <= 0 || tex.region.height <= 0) return false;
     const double scale = tex.scale > 0 ? tex.scale : 1;
-    x0 = tex.frameX, y0 = tex.frameY;
-    x1 = x0 + tex.region.width / scale, y1 = y0 + tex.region.height / scale;
-    u0 = static_cast<float>(tex.region.x / pw);
-    v0 = static_cast<float>(tex.region.y / ph);
-    u1 = static_cast<float>(tex.region.right() / pw);
-    v1 = static_cast<float>(tex.region.bottom() / ph);
+    Texture::DrawnQuad& d = tex.drawn;
+    d.region = tex.region, d.scale = tex.scale, d.frameX = tex.frameX, d.frameY = tex.frameY;
+    d.pixelWidth = pw, d.pixelHeight = ph;
+    d.x1 = tex.frameX + tex.region.width / scale, d.y1 = tex.frameY + tex.region.height / scale;
+    d.u0 = static_cast<float>(tex.region.x / pw);
+    d.v0 = static_cast<float>(tex.region.y / ph);
+    d.u1 = static_cast<float>(tex.region.right() / pw);
+    d.v1 = static_cast<float>(tex.region.bottom() / ph);
+    return true;
+}
+
+// The quad's corners and texture coordinates: kept with the texture, made again when what they
+// come of changed (a region or scale set anew, a sheet of another size put in).
+[[gnu::always_inline]] inline bool sheetQuadOf(const Texture& tex, const TextureSheet& sheet, double& x0, double& y0,
+                                               double& x1, double& y1, float& u0, float& v0, float& u1, float& v1) {
+    const Texture::DrawnQuad& d = tex.drawn;
+    if (!drawnStill(tex, d, sheet.pixelWidth(), sheet.pixelHeight()) && !remakeDrawn(tex, sheet)) [[unlikely]]
+        return false;
+    x0 = d.frameX, y0 = d.frameY, x1 = d.x1, y1 = d.y1;
+    u0 = d.u0, v0 = d.v0, u1 = d.u1, v1 = d.v1;
     return true;
 }
 }  // namespace

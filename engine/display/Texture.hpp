@@ -141,6 +141,20 @@ struct Texture {
     double width() const { return frameWidth > 0 ? frameWidth : region.width / scale; }
     double height() const { return frameHeight > 0 ? frameHeight : region.height / scale; }
 
+    // The quad a draw makes of the fields above and the sheet's pixel size, kept from the last
+    // draw: those fields are written directly (loaders, text, tools), so it is used only while
+    // they and the sheet's size hold the very same bits as when it was made.
+    // Before the first draw it holds a true quad (a 1 x 1 region of a 1 x 1 sheet), so that no
+    // texture can find a quad there that was not made of its fields.
+    struct alignas(16) DrawnQuad {
+        Rect region{0, 0, 1, 1};
+        double scale = 1, frameX = 0, frameY = 0;
+        int pixelWidth = 1, pixelHeight = 1;
+        double x1 = 1, y1 = 1;  // x0, y0 are frameX, frameY
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    mutable DrawnQuad drawn;
+
     static std::shared_ptr<Texture> fromSheet(std::shared_ptr<TextureSheet> sheet, double scale,
                                               std::string name = {});
     // A size-only texture (no pixels).

@@ -310,6 +310,70 @@ TEST_F(Canvas, ImagesThatSwitchSheetsEachDrawTheirOwnPicture) {
     }
 }
 
+// A texture's fields are written directly (loaders, text), and a draw keeps what it made of them
+// and of its sheet's size: a texture changed after it was drawn draws on the next frame exactly
+// as one made afresh with its new fields, whichever of them changed, at either output scale.
+TEST_F(Canvas, ATextureChangedAfterItWasDrawnDrawsItsNewFields) {
+    // Every pixel its own colour, so that a shift of a texture coordinate shows.
+    auto gradient = [](int w, int h, Uint32 blue) {
+        return makeSheet(w, h, [=](int x, int y) { return Uint32(x * 15) << 24 | Uint32(y * 30) << 16 | blue << 8 | 0xFF; });
+    };
+    auto wider = gradient(16, 8, 0x40);
+    struct Case {
+        const char* what;
+        std::function<void(Texture&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"region moved", [](Texture& t) { t.region.x = 3, t.region.y = 1; }},
+        {"region resized", [](Texture& t) { t.region.width = 5, t.region.height = 2; }},
+        {"frame offset across", [](Texture& t) { t.frameX = 1.5; }},
+        {"frame offset down", [](Texture& t) { t.frameY = 2; }},
+        {"scale", [](Texture& t) { t.scale = 2; }},
+        {"sheet of another size", [&](Texture& t) { t.sheet = wider; }},
+        {"all at once", [&](Texture& t) { t.sheet = wider, t.region = {6, 2, 9, 5}, t.scale = 0.5, t.frameX = 3; }},
+    };
+    auto pixels = [&] {
+        const auto* p = static_cast<const Uint8*>(target->pixels);
+        return std::vector<Uint8>(p, p + target->pitch * H);
+    };
+    // Three images of the texture: the first quad of a frame and those after it take two ways.
+    auto show = [&](const TexturePtr& t) {
+        stage->removeChildren();
+        for (int k = 0; k < 3; ++k) {
+            auto i = std::make_shared<Image>(t);
+            i->setPosition(1, 1 + k * 10);
+            stage->addChild(i);
+        }
+    };
+    for (double scale : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+            show(Texture::fromSheet(wider, 1));
+            draw(scale);  // the wider sheet is uploaded beforehand, as a sheet drawn elsewhere is
+            auto t = Texture::fromSheet(gradient(8, 4, 0xC0), 1);
+            show(t);
+            clear();
+            draw(scale);
+            const auto before = pixels();
+            c.change(*t);
+            clear();
+            draw(scale);
+            const auto after = pixels();
+            // The same fields, in a texture never drawn.
+            auto fresh = std::make_shared<Texture>();
+            fresh->sheet = t->sheet;
+            fresh->region = t->region;
+            fresh->scale = t->scale;
+            fresh->frameX = t->frameX, fresh->frameY = t->frameY;
+            show(fresh);
+            clear();
+            draw(scale);
+            EXPECT_TRUE(after == pixels());
+            EXPECT_FALSE(after == before);
+        }
+    }
+}
+
 // What a frame draws follows every change since the last one, whether the object itself moved,
 // a container above it did, or both, and also when the change is undone.
 TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {

@@ -379,12 +379,13 @@ TEST_F(TextObjects, AChangedTextOfTheSameSizeIsDrawnInItsOwnTexture) {
         fieldCanvas.frame(field);
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.text) + " at scale " + std::to_string(scale));
-            const Texture* before = block.cachedTexture().get();
+            // Held weakly: the old texture's memory stays taken, so a new one cannot reuse its address.
+            const std::weak_ptr<Texture> before = block.cachedTexture();
             block.setText(step.text);
             field.setText(step.text);
             blockCanvas.frame(block);
             fieldCanvas.frame(field);
-            EXPECT_EQ(block.cachedTexture().get() == before, step.sameTexture);
+            EXPECT_EQ(block.cachedTexture() == before.lock(), step.sameTexture);
 
             TextBlock freshBlock(step.text, digits);
             TextField freshField(120, 40, step.text, "Arial", 24, 0xFFFFFF, true);
