@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ProgressFixture.hpp"
 #include "game/Screens/FinalScoreScreen.hpp"
 #include "game/Screens/MainMenu.hpp"
@@ -140,6 +142,7 @@ TEST(FinalScoreScreen, DrawsEveryBandAtBothScales) {
                 std::string error;
                 const std::string path = ::testing::TempDir() + "final.png";
                 ASSERT_TRUE(h.headless().screenshot(path, &error)) << error;
+                std::remove(path.c_str());
             }
         }
     }
