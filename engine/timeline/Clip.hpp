@@ -38,7 +38,7 @@ public:
     // The label of the current frame, or of the nearest labelled frame before it; empty if none.
     const std::string& currentLabel() const { return data_->labelAt(frame_); }
     bool hasLabel(std::string_view label) const { return data_->labels.count(label) != 0; }
-    bool isPlaying() const { return playing_ || shownFrame_ != frame_; }
+    bool isPlaying() const { return playing_; }
     bool playsNested() const { return playNested_; }
 
     // Runs its own timeline from where it stands, looping at the end. With `withNested` the
