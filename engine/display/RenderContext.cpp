@@ -371,26 +371,7 @@ void RenderContext::drawVertices(SDL_Texture* tex, const SDL_Vertex* v, int nv, 
     const size_t at = idx_.size();
     idx_.resize(at + static_cast<size_t>(n));
     int* ix = idx_.data() + at;
-    int i = 0;
-#if defined(__SSE2__)
-    // Four at a time: a frame of particles sends a few hundred.
-    const __m128i step = _mm_set1_epi32(indexed ? base : 4);
-    __m128i next = _mm_setr_epi32(base, base + 1, base + 2, base + 3);
-    for (; i + 4 <= n; i += 4) {
-        __m128i* to = reinterpret_cast<__m128i*>(ix + i);
-        if (indexed) {
-            _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), step));
-        } else {
-            _mm_storeu_si128(to, next);
-            next = _mm_add_epi32(next, step);
-        }
-    }
-#endif
-    if (indexed) {
-        for (; i < ni; ++i) ix[i] = base + idx[i];
-    } else {
-        for (; i < nv; ++i) ix[i] = base + i;
-    }
+    for (int i = 0; i < n; ++i) ix[i] = base + (indexed ? idx[i] : i);
     quads_ += n / 6;
 }
 

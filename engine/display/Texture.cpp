@@ -281,23 +281,15 @@ void TextureSheet::dropGpuTexture() {
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
-    ready_ = nullptr;
-    readyFor_ = nullptr;
     std::erase(uploaded(), this);
 }
 
 SDL_Texture* TextureSheet::makeGpuTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
-    // The copy from here on needs nothing more before a draw.
-    auto ready = [&] {
-        ready_ = texture_;
-        readyFor_ = owner_;
-        return texture_;
-    };
-    if (texture_ && owner_ == renderer) return finishStreaming() ? ready() : nullptr;
+    if (texture_ && owner_ == renderer) return finishStreaming() ? texture_ : nullptr;
     // A deferred sheet's first need for the stream target, not prefetched: straight in too.
     if (!surface_ && renderer == streamTarget() && !failed_ && !decoding_.valid() && startStreaming(false))
-        return finishStreaming() ? ready() : nullptr;
+        return finishStreaming() ? texture_ : nullptr;
     if (!surface_ && png_) ensurePixels();  // a deferred sheet's first need, after a release, or for another renderer
     if (!surface_) {
         if (failed_) return nullptr;
@@ -321,7 +313,7 @@ SDL_Texture* TextureSheet::makeGpuTexture(SDL_Renderer* renderer) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-    return ready();
+    return texture_;
 }
 
 void TextureSheet::releaseRenderer(SDL_Renderer* renderer) {

@@ -50,10 +50,10 @@ public:
     // Null if it cannot be made. Inline while the copy for this renderer is whole: every quad
     // drawn asks, and all but the first find it so.
     SDL_Texture* gpuTexture(SDL_Renderer* renderer) {
-        return renderer && renderer == readyFor_ ? ready_ : makeGpuTexture(renderer);
+        return renderer && ready(renderer) ? texture_ : makeGpuTexture(renderer);
     }
     // The same while nothing is left to do for it, else null (and nothing done).
-    SDL_Texture* readyTexture(SDL_Renderer* renderer) const { return renderer == readyFor_ ? ready_ : nullptr; }
+    SDL_Texture* readyTexture(SDL_Renderer* renderer) const { return ready(renderer) ? texture_ : nullptr; }
     void keepPixels(bool keep) { keepPixels_ = keep; }
     // Replaces the pixels of a sheet that keeps them (keepPixels) with `rgba` (RGBA32 rows of
     // exactly width x 4 bytes), and its GPU copy too, which is updated rather than made again.
@@ -102,6 +102,8 @@ private:
     TextureSheet(DeferredTag, std::shared_ptr<const std::vector<std::uint8_t>> png, int w, int h,
                  std::string source);
     SDL_Texture* makeGpuTexture(SDL_Renderer* renderer);
+    // Uploaded for this renderer, with no rows still being streamed in.
+    bool ready(SDL_Renderer* renderer) const { return texture_ && owner_ == renderer && !streaming_.valid(); }
     void dropGpuTexture();
     bool ensurePixels() const;
     bool startStreaming(bool onWorker);
@@ -117,10 +119,6 @@ private:
     std::future<bool> streaming_;  // rows being written into texture_, still locked
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    // texture_ and owner_ once nothing is left to do before drawing it (uploaded, not streaming);
-    // null otherwise.
-    SDL_Texture* ready_ = nullptr;
-    SDL_Renderer* readyFor_ = nullptr;
     int w_ = 0, h_ = 0;
     bool keepPixels_ = false;
     bool warnedNoPixels_ = false;

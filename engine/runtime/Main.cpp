@@ -39,18 +39,6 @@ std::string findDefaultAssets() {
     return {};
 }
 
-void traceSounds(SoundManager& sm) {
-    sm.setObserver([](const SoundEvent& e) {
-        if (!Trace::active()) return;  // the count-up plays a sound every frame
-        std::string line = describe(e);
-        auto sp = line.find(' ');
-        if (sp == std::string::npos)
-            Trace::write(line);
-        else
-            Trace::write(std::string_view(line).substr(0, sp), std::string_view(line).substr(sp + 1));
-    });
-}
-
 struct SdlSession {
     explicit SdlSession(Uint32 flags) { ok = SDL_Init(flags) == 0; IMG_Init(IMG_INIT_PNG); }
     ~SdlSession() {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/audio/SoundManager.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -89,6 +90,18 @@ void Trace::write(std::string_view kind, std::string_view detail) {
     errno = 0;
     *o << '\n' << std::flush;
     if (!*o && st().lostWhy.empty()) st().lostWhy = errno ? std::strerror(errno) : "write error";
+}
+
+void traceSounds(SoundManager& sm) {
+    sm.setObserver([](const SoundEvent& e) {
+        if (!Trace::active()) return;  // the count-up plays a sound every frame
+        const std::string line = describe(e);
+        const auto sp = line.find(' ');
+        if (sp == std::string::npos)
+            Trace::write(line);
+        else
+            Trace::write(std::string_view(line).substr(0, sp), std::string_view(line).substr(sp + 1));
+    });
 }
 
 void Trace::setFrame(std::uint64_t frame) { st().frame = frame; }

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class SoundManager;
+
 // The run's event trace (--trace FILE, "-" = standard output): one line per event,
 // "FRAME KIND DETAIL", for example "42 state MapState", "43 sound ButtonSfx", "50 volume bgm 0.5",
 // "51 mute SFX on", "60 save", "61 log Time Is Up", "90 exit". FRAME is the number of the frame
@@ -31,6 +33,9 @@ public:
     static void setFrame(std::uint64_t frame);
     static std::uint64_t frame();
 };
+
+// Writes every sound event of sm to the trace while it is open ("43 sound ButtonSfx").
+void traceSounds(SoundManager& sm);
 
 // A number as the trace and the text fields show it: shortest form that reads back the same,
 // whole numbers as plain digits ("600", "0.5", "-2.25").

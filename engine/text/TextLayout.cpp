@@ -697,9 +697,9 @@ bool layoutDigits(const std::string& s, const Style& style, double scale, Resolv
         long advance = 0, offset = 0;
         digitGlyph(d, s.data(), s.size(), i, g.index, advance, offset);
         g.cluster = i;
-        // As the full path's arithmetic has it, to the bit.
+        // As the full path's arithmetic has it, to the bit (its y is minus a zero offset: -0).
         g.x = static_cast<double>(pen + offset) / 64.0 / scale;
-        g.y = -(static_cast<double>(0L) / 64.0 / scale);
+        g.y = -0.0;
         pen += advance;
     }
     line.width = static_cast<double>(pen) / 64.0 / scale;

@@ -125,12 +125,7 @@ public:
         headless_ = std::make_unique<engine::HeadlessApp>(ho);
         app().setAssetsDir(options_.assetsDir);
         sound_ = std::make_shared<engine::RecordingSoundManager>();
-        sound_->setObserver([](const engine::SoundEvent& e) {
-            if (!engine::Trace::active()) return;
-            std::string line = engine::describe(e);
-            auto sp = line.find(' ');
-            engine::Trace::write(line.substr(0, sp), sp == std::string::npos ? "" : line.substr(sp + 1));
-        });
+        engine::traceSounds(*sound_);
         app().setSoundManager(sound_);
         if (options_.start) start();
     }
