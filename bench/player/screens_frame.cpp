@@ -143,12 +143,14 @@ int gSaves = 0;
 
 // The timed engine frame, one function per screen so that a profiler can take each on its own:
 //   valgrind --tool=callgrind --toggle-collect='*engineFrame<0>*' screens_frame 1   (0: the map)
+// or, for time, in a build with frame pointers, perf's call chains through it.
 volatile int gScreen = -1;
 template <int Screen>
 [[gnu::noinline]] void engineFrame(gametest::GameHarness& h, SDL_Renderer* r) {
     gScreen = Screen;  // keeps the four from being folded into one
     h.app().runFrame();
     h.app().render(r);
+    asm volatile("" ::: "memory");  // no tail call: render stays under this frame in a profile
 }
 
 // Runs `frames` frames of the game, each updated and drawn (timed, its batches copied), then
