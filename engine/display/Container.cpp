@@ -149,10 +149,14 @@ void Container::render(RenderContext& ctx, const Matrix& toScreen, double parent
     if (!visible()) return;
     double a = parentAlpha * alpha();
     if (a <= 0) return;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        DisplayObject* c = children_[i].get();
-        if (!c->visible()) continue;
-        c->render(ctx, c->toScreenUnder(toScreen), a);
+    // Given our own matrix, its version tells each child whether the one it was last worked out
+    // under is still the one given (a matrix of someone else's, the root's or a pressed button's,
+    // is compared bit for bit).
+    const std::uint64_t version = &toScreen == &toScreen_ ? toScreenVersion_ : 0;
+    for (const DisplayObjectPtr& p : children_) {
+        DisplayObject* c = p.get();
+        if (!c->visible_) continue;
+        c->render(ctx, c->toScreenUnder(toScreen, version), a);
     }
 }
 

@@ -95,6 +95,18 @@ void DisplayObject::computeLocalMatrix() const {
     toScreenStale_ = true;
 }
 
+void DisplayObject::refreshToScreen(const Matrix& parentToScreen, std::uint64_t parentVersion) const {
+    if (localDirty_) computeLocalMatrix();
+    if (toScreenStale_ || !sameBits(parentToScreen, toScreenParent_)) {
+        toScreen_ = local_.then(parentToScreen);
+        toScreenParent_ = parentToScreen;
+        toScreenStale_ = false;
+        toScreenVersion_ = ++lastToScreenVersion_;
+    }
+    // Found right under this version: until the parent's matrix is made anew, it still is.
+    parentVersion_ = parentVersion;
+}
+
 namespace {
 // This object's space to the root's (the root's own transform included).
 Matrix toRoot(const DisplayObject* o) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -102,26 +103,35 @@ private:
     // This object's matrix to the output, drawn under a parent's toScreen: the last product is
     // kept, and given again while neither this object's matrix nor the parent's has changed
     // (most objects stand still, and the product is most of what walking to one costs).
-    const Matrix& toScreenUnder(const Matrix& parentToScreen) const {
-        if (localDirty_) computeLocalMatrix();
-        if (toScreenStale_ || !sameBits(parentToScreen, toScreenParent_)) {
-            toScreen_ = local_.then(parentToScreen);
-            toScreenParent_ = parentToScreen;
-            toScreenStale_ = false;
-        }
+    // parentVersion is the version of the parent's matrix when it is the parent's own toScreen_
+    // (0 when not known): while it is the one this product was made under, nothing is compared.
+    const Matrix& toScreenUnder(const Matrix& parentToScreen, std::uint64_t parentVersion) const {
+        if (localDirty_ | toScreenStale_ | (parentVersion != parentVersion_) | (parentVersion == 0)) [[unlikely]]
+            refreshToScreen(parentToScreen, parentVersion);
         return toScreen_;
     }
-    double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    // localMatrix() as last worked out; every write of the seven fields above sets the flag, and
-    // most objects do not move in a frame (their sine and cosine are the costly part).
-    mutable Matrix local_;
+    void refreshToScreen(const Matrix& parentToScreen, std::uint64_t parentVersion) const;
+
+    // What the draw walk reads of every object comes first, next to the bases' fields, so that
+    // passing over a standing object touches as few cache lines as can be.
+    bool visible_ = true, touchable_ = true;
+    // Set by every write of the seven fields below: local_ is worked out again when next asked
+    // for, as most objects do not move in a frame (their sine and cosine are the costly part).
     mutable bool localDirty_ = true;
     mutable bool toScreenStale_ = true;  // local_ changed since toScreen_ was worked out
-    mutable Matrix toScreen_, toScreenParent_;  // the last product, and the parent's matrix in it
+    // The parent matrix's version when toScreen_ was last found right under it (0: unknown).
+    mutable std::uint64_t parentVersion_ = 0;
     double alpha_ = 1;
-    bool visible_ = true, touchable_ = true;
+    // A new number from one counter each time toScreen_ is worked out anew, so a version names
+    // one value of one object's matrix and no other object's.
+    mutable std::uint64_t toScreenVersion_ = 0;
+    mutable Matrix toScreen_;
+    mutable Matrix local_;  // localMatrix() as last worked out
+    double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    mutable Matrix toScreenParent_;  // the parent's matrix toScreen_ was made under
     std::string name_;
     Container* parent_ = nullptr;  // non-owning
+    inline static std::uint64_t lastToScreenVersion_ = 0;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -375,13 +375,17 @@ TEST_F(Canvas, ATextureChangedAfterItWasDrawnDrawsItsNewFields) {
 }
 
 // What a frame draws follows every change since the last one, whether the object itself moved,
-// a container above it did, or both, and also when the change is undone.
+// a container above it did, or both, and also when the change is undone, or when the object
+// goes to another container and back.
 TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {
     auto outer = std::make_shared<Container>(), inner = std::make_shared<Container>();
+    auto other = std::make_shared<Container>();
     auto img = std::make_shared<Image>(white(4, 4));
     img->setPivot(2, 2);
     inner->addChild(img);
     outer->addChild(inner);
+    other->setPosition(20, 24);
+    outer->addChild(other);
     stage->addChild(outer);
     struct Step {
         const char* what;
@@ -389,12 +393,19 @@ TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {
     };
     const std::vector<Step> steps = {
         {"as placed", [&] { img->setPosition(10, 10); }},
+        {"to another container standing elsewhere", [&] { other->addChild(img); }},
+        {"back to the first", [&] { inner->addChild(img); }},
         {"the object moves", [&] { img->setX(30); }},
         {"the container above moves", [&] { inner->setY(20); }},
         {"the top container turns and grows", [&] { outer->setRotation(0.3), outer->setScale(1.5); }},
         {"nothing changes", [] {}},
         {"the object and a container move at once", [&] { img->setY(4), outer->setX(-6); }},
         {"all undone", [&] { outer->setRotation(0), outer->setScale(1), outer->setX(0), inner->setY(0), img->setPosition(10, 10); }},
+        {"to the other container again", [&] { other->addChild(img); }},
+        {"back to the first, which stood still", [&] { inner->addChild(img); }},
+        {"the container above moves and comes back", [&] { inner->setY(8), inner->setY(0); }},
+        {"over again, and then the object moves", [&] { other->addChild(img), inner->addChild(img), img->setX(40); }},
+        {"the top container moves", [&] { outer->setPosition(5, 12); }},
     };
     Point before;
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -612,6 +623,10 @@ TEST_F(Canvas, ButtonPressedLookShrinksAboutTheCentreAndDisabledLookDims) {
     EXPECT_EQ(at(30, 30), kWhitePx);
     EXPECT_EQ(b->scaleX(), 1);
     stage->touch(TouchPhase::Ended, 30, 30);
+    clear();
+    draw();
+    EXPECT_EQ(at(20, 20), kWhitePx) << "released: full size again";
+    EXPECT_EQ(at(39, 39), kWhitePx) << "released: full size again";
 
     b->setEnabled(false);
     clear();
