@@ -3,7 +3,8 @@
 namespace engine {
 
 void RecordingSoundManager::onPlay(const Sound& s, double) {
-    ++playCounts_[s.id];
+    if (s.slot >= playCounts_.size()) playCounts_.resize(s.slot + 1);
+    ++playCounts_[s.slot];
     if (s.isMusic()) {
         // Only loops sound on here, and one music at a time, as on the mixer.
         playing_.clear();
@@ -19,8 +20,8 @@ std::vector<std::string> RecordingSoundManager::plays() const {
 }
 
 int RecordingSoundManager::playCount(const std::string& id) const {
-    auto it = playCounts_.find(id);
-    return it == playCounts_.end() ? 0 : it->second;
+    const Sound* s = find(id);
+    return s && s->slot < playCounts_.size() ? playCounts_[s->slot] : 0;
 }
 
 bool RecordingSoundManager::isPlaying(const std::string& id) const {

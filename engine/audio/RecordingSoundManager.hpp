@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ protected:
 
 private:
     std::vector<SoundEvent> events_;
-    std::map<std::string, int> playCounts_;
+    std::vector<int> playCounts_;  // by the sound's slot
     std::set<std::string> playing_;
 };
 

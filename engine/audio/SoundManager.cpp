@@ -13,34 +13,58 @@ double clampVolume(double v) {
     if (std::isnan(v)) return 0;
     return std::clamp(v, 0.0, 1.0);
 }
-
-std::string shortest(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 }  // namespace
 
-std::string describe(const SoundEvent& e) {
+std::string_view describeKind(const SoundEvent& e) {
     switch (e.kind) {
-        case SoundEvent::Kind::Play: return "sound " + e.id;
-        case SoundEvent::Kind::Stop: return "stop " + e.id;
-        case SoundEvent::Kind::Volume: return "volume " + e.id + " " + shortest(e.value);
-        case SoundEvent::Kind::Mute: return "mute " + e.group + (e.value != 0 ? " on" : " off");
+        case SoundEvent::Kind::Play: return "sound";
+        case SoundEvent::Kind::Stop: return "stop";
+        case SoundEvent::Kind::Volume: return "volume";
+        case SoundEvent::Kind::Mute: return "mute";
     }
     return {};
+}
+
+std::string_view describeDetail(const SoundEvent& e, std::string& scratch) {
+    switch (e.kind) {
+        case SoundEvent::Kind::Play:
+        case SoundEvent::Kind::Stop: return e.id;
+        case SoundEvent::Kind::Volume: {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, e.value);
+            scratch.assign(e.id).append(1, ' ').append(buf, r.ptr);
+            return scratch;
+        }
+        case SoundEvent::Kind::Mute:
+            scratch.assign(e.group).append(e.value != 0 ? " on" : " off");
+            return scratch;
+    }
+    return {};
+}
+
+std::string describe(const SoundEvent& e) {
+    const std::string_view kind = describeKind(e);
+    if (kind.empty()) return {};
+    std::string scratch;
+    const std::string_view detail = describeDetail(e, scratch);
+    std::string out(kind);
+    out += ' ';
+    out += detail;
+    return out;
 }
 
 void SoundManager::registerSound(const std::string& id, std::shared_ptr<SoundAsset> asset,
                                  double volume, const std::string& group, int loops) {
     auto it = sounds_.find(id);
+    std::size_t slot = order_.size();
     if (it != sounds_.end()) {
         onUnregistered(it->second);
+        slot = it->second.slot;
         sounds_.erase(it);
     } else {
         order_.push_back(id);
     }
-    Sound s{id, std::move(asset), clampVolume(volume), group, loops < 0 ? -1 : loops};
+    Sound s{id, std::move(asset), clampVolume(volume), group, loops < 0 ? -1 : loops, slot};
     auto& stored = sounds_.emplace(id, std::move(s)).first->second;
     onRegistered(stored);
 }
@@ -86,7 +110,7 @@ void SoundManager::stop(const std::string& id) {
 }
 
 void SoundManager::stopAll() {
-    for (auto& [id, s] : sounds_) onStop(s);
+    for (const std::string& id : order_) onStop(*find(id));
 }
 
 void SoundManager::setVolume(const std::string& id, double volume) {
@@ -127,8 +151,10 @@ void SoundManager::muteGroup(const std::string& group, bool muted) {
         muted_.insert(group);
     else
         muted_.erase(group);
-    for (auto& [id, s] : sounds_)
+    for (const std::string& id : order_) {
+        const Sound& s = *find(id);
         if (s.group == group) onEffectiveVolume(s, effectiveOf(s));
+    }
     notify({SoundEvent::Kind::Mute, {}, group, muted ? 1.0 : 0.0});
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/SoundAsset.hpp"
@@ -24,6 +26,11 @@ struct SoundEvent {
 // "sound ButtonSfx", "stop bgm", "volume bgm 0.5", "mute SFX on" / "mute SFX off".
 // Volumes print as the shortest decimal that reads back the same (1 prints as "1").
 std::string describe(const SoundEvent& e);
+// Its two halves, for the trace: the kind ("sound") and the rest after its space ("ButtonSfx",
+// "bgm 0.5", "SFX on"), which is the event's own id when it is only that and is otherwise put
+// together in scratch.
+std::string_view describeKind(const SoundEvent& e);
+std::string_view describeDetail(const SoundEvent& e, std::string& scratch);
 
 // Sounds registered under string ids, each with a volume, a group and a loop count.
 //
@@ -78,6 +85,7 @@ protected:
         double volume = 1;
         std::string group;
         int loops = 0;
+        std::size_t slot = 0;  // the id's place in ids(); kept when the id is registered again
         bool isMusic() const { return loops < 0; }
     };
 
@@ -99,7 +107,7 @@ private:
     const Sound* findOrLog(const std::string& id, const char* what) const;
     void notify(const SoundEvent& e);
 
-    std::map<std::string, Sound> sounds_;
+    std::unordered_map<std::string, Sound> sounds_;
     std::vector<std::string> order_;
     std::set<std::string> muted_;
     Observer observer_;

@@ -1,5 +1,6 @@
 #include "engine/runtime/Trace.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -84,23 +85,32 @@ bool Trace::active() { return st().out != nullptr; }
 void Trace::write(std::string_view kind, std::string_view detail) {
     std::ostream* o = st().out;
     if (!o) return;
-    *o << st().frame << ' ' << kind;
-    if (!detail.empty()) *o << ' ' << detail;
+    // The line is put together first and goes out in one write: the score screen writes one
+    // every frame, and each insertion into a stream has a fixed cost of its own.
+    thread_local std::string line;
+    char frame[24];
+    char* frameEnd = std::to_chars(frame, frame + sizeof frame, st().frame).ptr;
+    const size_t frameLen = static_cast<size_t>(frameEnd - frame);
+    line.resize(frameLen + 1 + kind.size() + (detail.empty() ? 0 : 1 + detail.size()) + 1);
+    char* p = std::copy(+frame, frameEnd, line.data());
+    *p++ = ' ';
+    p = std::copy(kind.begin(), kind.end(), p);
+    if (!detail.empty()) {
+        *p++ = ' ';
+        p = std::copy(detail.begin(), detail.end(), p);
+    }
+    *p = '\n';
     // Flushed per line: a script that fails still leaves every line before the failure.
     errno = 0;
-    *o << '\n' << std::flush;
+    o->write(line.data(), static_cast<std::streamsize>(line.size())).flush();
     if (!*o && st().lostWhy.empty()) st().lostWhy = errno ? std::strerror(errno) : "write error";
 }
 
 void traceSounds(SoundManager& sm) {
     sm.setObserver([](const SoundEvent& e) {
         if (!Trace::active()) return;  // the count-up plays a sound every frame
-        const std::string line = describe(e);
-        const auto sp = line.find(' ');
-        if (sp == std::string::npos)
-            Trace::write(line);
-        else
-            Trace::write(std::string_view(line).substr(0, sp), std::string_view(line).substr(sp + 1));
+        thread_local std::string scratch;
+        Trace::write(describeKind(e), describeDetail(e, scratch));
     });
 }
 

@@ -199,4 +199,27 @@ TEST(RecordingSoundManager, LoopsPlayUntilStoppedAndEffectsCountAsPlayed) {
     EXPECT_TRUE(m.isGroupMuted("BGM"));
 }
 
+// Play counts are per id: they go on across a re-registration of it and start again after
+// clearEvents; ids never played (or never registered) count 0.
+TEST(RecordingSoundManager, PlayCountsFollowTheIdThroughReRegistration) {
+    engine::RecordingSoundManager m;
+    m.registerSound("ButtonSfx", nullptr, 0.8, "SFX", 0);
+    m.registerSound("CountingSfx", nullptr, 0.8, "SFX", 0);
+    m.play("CountingSfx");
+    m.play("CountingSfx");
+    m.registerSound("CountingSfx", nullptr, 0.5, "UI", 0);
+    m.play("CountingSfx");
+    m.registerSound("CheerFinal", nullptr, 0.8, "SFX", 0);
+    m.play("CheerFinal");
+    EXPECT_EQ(m.playCount("CountingSfx"), 3);
+    EXPECT_EQ(m.playCount("CheerFinal"), 1);
+    EXPECT_EQ(m.playCount("ButtonSfx"), 0);
+    EXPECT_EQ(m.playCount("NoSuchSfx"), 0);
+    m.clearEvents();
+    m.play("CheerFinal");
+    EXPECT_EQ(m.playCount("CountingSfx"), 0);
+    EXPECT_EQ(m.playCount("CheerFinal"), 1);
+    EXPECT_EQ(m.plays(), std::vector<std::string>{"CheerFinal"});
+}
+
 }  // namespace
