@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 
+#include <emmintrin.h>
+
 #include "engine/display/RenderContext.hpp"
 
 namespace engine {
@@ -22,7 +24,6 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 // same scalar operation would, so the results are those of the plain formulas bit for bit.
 using D2 = double __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
-using I2 = int __attribute__((vector_size(8)));
 
 D2 load2(const double* v) {
     D2 r;
@@ -34,21 +35,22 @@ static_assert(sizeof(F2) == sizeof(SDL_FPoint) && sizeof(std::uint64_t) == sizeo
 static_assert(offsetof(Particle, y) == offsetof(Particle, x) + sizeof(double) &&
               offsetof(Particle, vy) == offsetof(Particle, vx) + sizeof(double));
 
-// Two channels in 0..1 to 0..255 (as whole doubles), rounding half up like std::lround (the
+// Two channels in 0..1 to 0..255 (in the low two ints), rounding half up like std::lround (the
 // values are never negative) without its library call. Under 0.5 the sum x + 0.5 can round up
 // to 1 in doubles, so that case is answered first. Only the top needs its clamp: what is 0 or
 // less, or NaN (which std::clamp keeps), comes out 0.
-D2 bytes2(D2 v) {
+__m128i bytes2(D2 v) {
     const D2 zero = {0, 0}, one = {1, 1};
     v = one < v ? one : v;
     const D2 x = v * 255.0;
-    return __builtin_convertvector(__builtin_convertvector(x >= 0.5 ? x + 0.5 : zero, I2), D2);
+    return _mm_cvttpd_epi32(x >= 0.5 ? x + 0.5 : zero);
 }
 
-// The four channels as one colour: the bytes are put together in one exact sum of doubles.
+// The four channels as one colour: whole numbers 0..255 pass both packs unchanged.
 SDL_Color colour(D2 rg, D2 ba) {
-    const D2 sums = bytes2(rg) * D2{1, 0x1p8} + bytes2(ba) * D2{0x1p16, 0x1p24};
-    const auto word = static_cast<std::uint32_t>(static_cast<std::int64_t>(sums[0] + sums[1]));
+    const __m128i channels = _mm_unpacklo_epi64(bytes2(rg), bytes2(ba));
+    const __m128i halves = _mm_packs_epi32(channels, channels);
+    const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
     return {Uint8(word), Uint8(word >> 8), Uint8(word >> 16), Uint8(word >> 24)};
 }
 
@@ -240,29 +242,42 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         const SDL_FPoint point{k == 0 || k == 3 ? u0 : u1, k < 2 ? v0 : v1};
         std::memcpy(&uv[k], &point, sizeof point);
     }
-    for (const Particle& p : particles_) {
-        const double t = p.progress();
-        const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
-        const double rot = p.startRotation + (p.finishRotation - p.startRotation) * t;
-        const double cs = std::cos(rot), sn = std::sin(rot);
-        const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
-        const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
-        const SDL_Color c = colour(rg0 + (rg1 - rg0) * t, (ba0 + (ba1 - ba0) * t) * alphaLanes);
-        const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
-        const D2 left = centre - u, right = centre + u;
-        auto put = [&](D2 corner, std::uint64_t texCoord) {
-            const F2 stage = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
-            const F2 f = scaleIsFloat ? stage * floatScale
-                                      : __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
-            std::memcpy(&out->position, &f, sizeof f);
-            out->color = c;
-            std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
-            ++out;
-        };
-        put(left - w, uv[0]);
-        put(right - w, uv[1]);
-        put(right + w, uv[2]);
-        put(left + w, uv[3]);
+    // In runs of particles: their sines and cosines first, in a loop that keeps nothing else
+    // across the library call, then the corners with every constant held in registers.
+    constexpr size_t kRun = 64;
+    double ts[kRun], cosines[kRun], sines[kRun];
+    for (size_t first = 0, count = particles_.size(); first < count; first += kRun) {
+        const Particle* run = particles_.data() + first;
+        const size_t n = std::min(kRun, count - first);
+        for (size_t i = 0; i < n; ++i) {
+            const Particle& p = run[i];
+            const double t = p.progress();
+            ts[i] = t;
+            ::sincos(p.startRotation + (p.finishRotation - p.startRotation) * t, &sines[i], &cosines[i]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Particle& p = run[i];
+            const double t = ts[i], cs = cosines[i], sn = sines[i];
+            const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
+            const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
+            const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
+            const SDL_Color c = colour(rg0 + (rg1 - rg0) * t, (ba0 + (ba1 - ba0) * t) * alphaLanes);
+            const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
+            const D2 left = centre - u, right = centre + u;
+            auto put = [&](D2 corner, std::uint64_t texCoord) {
+                const F2 stage = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
+                const F2 f = scaleIsFloat ? stage * floatScale
+                                          : __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
+                std::memcpy(&out->position, &f, sizeof f);
+                out->color = c;
+                std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
+                ++out;
+            };
+            put(left - w, uv[0]);
+            put(right - w, uv[1]);
+            put(right + w, uv[2]);
+            put(left + w, uv[3]);
+        }
     }
 }
 

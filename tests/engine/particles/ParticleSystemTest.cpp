@@ -405,13 +405,16 @@ TEST(ParticleSystem, QuadsAreThePlainFormulasBitForBit) {
     ParticleConfig colours = burst();  // channels past 0 and 1 before their clamp
     colours.startColorVariance = {1, 1, 1, 1};
     colours.finishColorVariance = {1, 1, 1, 1};
+    ParticleConfig crowd = game;  // more out at once than the draw works through in one run
+    crowd.maxParticles = 300;
     const Matrix turned{0.8, 0.6, -0.6, 0.8, 12.25, -40.5};
     const Matrix sheared{1.5, 0.25, -0.75, 0.5, 160, 240};
     for (const Case& k : {Case{"the game's burst, halved and moved", game, {0.5, 0, 0, 0.5, 100.5, 333.25}, 1},
                           Case{"turned by its parent, half seen", burst(), turned, 0.5},
                           Case{"unturned particles at -0", still, {1, 0, 0, 1, -0.0, -0.0}, 1},
                           Case{"a radial emitter, sheared", radial, sheared, 0.75},
-                          Case{"clamped colours, upside down", colours, {-1, 0, 0, -2, 50, 60}, 0.3}}) {
+                          Case{"clamped colours, upside down", colours, {-1, 0, 0, -2, 50, 60}, 0.3},
+                          Case{"a crowd", crowd, turned, 1}}) {
         SCOPED_TRACE(k.what);
         SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
@@ -444,7 +447,7 @@ TEST(ParticleSystem, QuadsAreThePlainFormulasBitForBit) {
                 for (size_t i = 0; i < want.size(); ++i)
                     ASSERT_EQ(vertexText(got[i]), vertexText(want[i])) << "frame " << frame << " vertex " << i;
             }
-            EXPECT_GE(most, 10u) << "enough particles out to mean something";
+            EXPECT_GE(most, k.config.maxParticles > 100 ? 100u : 10u) << "enough particles out to mean something";
         }
         TextureSheet::releaseRenderer(r);
         SDL_DestroyRenderer(r);
