@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 
+constexpr int kDrawsPerParticle = 22;
 constexpr double kDt = 1.0 / kTicksPerSecond;
 constexpr double kDegToRad = std::numbers::pi / 180;
 
@@ -146,39 +147,43 @@ void ParticleSystem::tick() {
 void ParticleSystem::emitOne() {
     const ParticleConfig& c = config_;
     Particle& p = particles_.emplace_back();  // made in its place (room was reserved)
-    const double life = c.lifespan + c.lifespanVariance * spread();
+    // Every number this particle takes, drawn in one run in the order they are used below.
+    double spread[kDrawsPerParticle];
+    random_->next(spread, kDrawsPerParticle);
+    for (double& v : spread) v = v * 2 - 1;
+    const double life = c.lifespan + c.lifespanVariance * spread[0];
     p.life = std::max<int>(1, static_cast<int>(std::lround(life * kTicksPerSecond)));
-    p.x = c.sourceVarianceX * spread();
-    p.y = c.sourceVarianceY * spread();
-    const double angle = (c.angle + c.angleVariance * spread()) * kDegToRad;
-    const double speed = c.speed + c.speedVariance * spread();
+    p.x = c.sourceVarianceX * spread[1];
+    p.y = c.sourceVarianceY * spread[2];
+    const double angle = (c.angle + c.angleVariance * spread[3]) * kDegToRad;
+    const double speed = c.speed + c.speedVariance * spread[4];
     p.vx = std::cos(angle) * speed;
     p.vy = std::sin(angle) * speed;
-    p.radialAccel = c.radialAccel + c.radialAccelVariance * spread();
-    p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVariance * spread();
+    p.radialAccel = c.radialAccel + c.radialAccelVariance * spread[5];
+    p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVariance * spread[6];
     const double seconds = static_cast<double>(p.life) / kTicksPerSecond;
     p.angle = angle;
-    p.radius = c.maxRadius + c.maxRadiusVariance * spread();
-    p.radiusDelta = (c.minRadius + c.minRadiusVariance * spread() - p.radius) / seconds;
-    p.turnPerSecond = (c.rotatePerSecond + c.rotatePerSecondVariance * spread()) * kDegToRad;
+    p.radius = c.maxRadius + c.maxRadiusVariance * spread[7];
+    p.radiusDelta = (c.minRadius + c.minRadiusVariance * spread[8] - p.radius) / seconds;
+    p.turnPerSecond = (c.rotatePerSecond + c.rotatePerSecondVariance * spread[9]) * kDegToRad;
     if (c.emitterType == ParticleConfig::Emitter::Radial) {
         p.x = -std::cos(p.angle) * p.radius;
         p.y = -std::sin(p.angle) * p.radius;
     }
-    auto color = [&](const ParticleConfig::Color& base, const ParticleConfig::Color& var) {
+    auto color = [&](const ParticleConfig::Color& base, const ParticleConfig::Color& var, const double* d) {
         ParticleConfig::Color out;
-        out.r = clamp01(base.r + var.r * spread());
-        out.g = clamp01(base.g + var.g * spread());
-        out.b = clamp01(base.b + var.b * spread());
-        out.a = clamp01(base.a + var.a * spread());
+        out.r = clamp01(base.r + var.r * d[0]);
+        out.g = clamp01(base.g + var.g * d[1]);
+        out.b = clamp01(base.b + var.b * d[2]);
+        out.a = clamp01(base.a + var.a * d[3]);
         return out;
     };
-    p.startColor = color(c.startColor, c.startColorVariance);
-    p.finishColor = color(c.finishColor, c.finishColorVariance);
-    p.startSize = std::max(0.0, c.startSize + c.startSizeVariance * spread());
-    p.finishSize = std::max(0.0, c.finishSize + c.finishSizeVariance * spread());
-    p.startRotation = (c.rotationStart + c.rotationStartVariance * spread()) * kDegToRad;
-    p.finishRotation = (c.rotationEnd + c.rotationEndVariance * spread()) * kDegToRad;
+    p.startColor = color(c.startColor, c.startColorVariance, spread + 10);
+    p.finishColor = color(c.finishColor, c.finishColorVariance, spread + 14);
+    p.startSize = std::max(0.0, c.startSize + c.startSizeVariance * spread[18]);
+    p.finishSize = std::max(0.0, c.finishSize + c.finishSizeVariance * spread[19]);
+    p.startRotation = (c.rotationStart + c.rotationStartVariance * spread[20]) * kDegToRad;
+    p.finishRotation = (c.rotationEnd + c.rotationEndVariance * spread[21]) * kDegToRad;
 }
 
 Rect ParticleSystem::localBounds() const {

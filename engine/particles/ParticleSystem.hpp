@@ -69,7 +69,6 @@ public:
 private:
     void tick();
     void emitOne();
-    double spread() { return random_->next() * 2 - 1; }
 
     ParticleConfig config_;
     TexturePtr texture_;

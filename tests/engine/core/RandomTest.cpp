@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 using engine::Random;
@@ -49,6 +51,30 @@ TEST(Random, StaysInTheHalfOpenUnitIntervalAndSpreads) {
     // Each tenth gets about 10% of the draws.
     EXPECT_NEAR(low / double(n), 0.1, 0.01);
     EXPECT_NEAR(high / double(n), 0.1, 0.01);
+}
+
+// The numbers are the standard 64-bit twister's, whichever way they are drawn: one at a time or
+// in runs that start and end anywhere in its state, across many refills of it.
+TEST(Random, GivesTheStandardTwistersNumbersOneAtATimeOrInRuns) {
+    for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{5489}, std::uint64_t{42}, ~std::uint64_t{0},
+                                     std::uint64_t{0x8000000000000000u}}) {
+        SCOPED_TRACE(seed);
+        std::mt19937_64 want(seed);
+        Random r(seed);
+        int drawn = 0;
+        for (const std::size_t run : {1, 2, 3, 22, 0, 311, 312, 313, 1, 700, 5, 624, 22, 22, 1000}) {
+            std::vector<double> got(run + 1, -1);
+            if (run % 2)
+                r.next(got.data(), run);
+            else
+                for (std::size_t i = 0; i < run; ++i) got[i] = r.next();
+            for (std::size_t i = 0; i < run; ++i, ++drawn)
+                ASSERT_EQ(got[i], static_cast<double>(want() >> 11) * 0x1.0p-53) << "number " << drawn;
+            ASSERT_EQ(got[run], -1) << "nothing written past the run";
+        }
+        r.seed(seed);
+        EXPECT_EQ(r.next(), static_cast<double>(std::mt19937_64(seed)() >> 11) * 0x1.0p-53);
+    }
 }
 
 }  // namespace

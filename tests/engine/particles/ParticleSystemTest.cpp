@@ -238,6 +238,63 @@ TEST(ParticleSystem, IsDeterministicForASeededRandomSource) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+// A seed fixes what the player sees, so each particle takes its numbers from the source in one
+// fixed order: lifespan, source x and y, angle, speed, the two accelerations, the radii, the
+// turn, the start and finish colours' channels, the sizes and the rotations.
+TEST(ParticleSystem, EachParticleTakesItsNumbersInTheirFixedOrder) {
+    ParticleConfig c = burst();
+    c.maxParticles = 60;
+    c.lifespan = 1;  // one particle a tick
+    c.lifespanVariance = 0.4, c.sourceVarianceX = 3, c.sourceVarianceY = 5, c.angleVariance = 70;
+    c.speedVariance = 11, c.radialAccelVariance = 13, c.tangentialAccelVariance = 17;
+    c.maxRadius = 50, c.maxRadiusVariance = 19, c.minRadiusVariance = 23, c.rotatePerSecondVariance = 29;
+    c.startColorVariance = {0.1, 0.2, 0.3, 0.4}, c.finishColorVariance = {0.5, 0.6, 0.7, 0.8};
+    c.startSizeVariance = 31, c.finishSizeVariance = 37, c.rotationStartVariance = 41, c.rotationEndVariance = 43;
+    for (const auto emitter : {ParticleConfig::Emitter::Gravity, ParticleConfig::Emitter::Radial}) {
+        c.emitterType = emitter;
+        Random random(9), same(9);
+        FrameClock clock;
+        auto ps = ParticleSystem::create(c, nullptr, &clock, &random);
+        ps->start(1);
+        for (int tick = 0; tick < 3; ++tick) {
+            clock.advance();
+            ASSERT_EQ(ps->numParticles(), static_cast<size_t>(tick + 1));
+            const Particle& p = ps->particles().back();
+            double d[22];
+            for (double& v : d) v = same.next() * 2 - 1;
+            const double deg = std::numbers::pi / 180, angle = (c.angle + c.angleVariance * d[3]) * deg;
+            const double speed = c.speed + c.speedVariance * d[4];
+            const int life = static_cast<int>(std::lround((c.lifespan + c.lifespanVariance * d[0]) * 60));
+            const double radius = c.maxRadius + c.maxRadiusVariance * d[7];
+            const bool radial = emitter == ParticleConfig::Emitter::Radial;
+            EXPECT_EQ(p.life, life);
+            EXPECT_EQ(p.x, radial ? -std::cos(angle) * radius : c.sourceVarianceX * d[1]);
+            EXPECT_EQ(p.y, radial ? -std::sin(angle) * radius : c.sourceVarianceY * d[2]);
+            EXPECT_EQ(p.vx, std::cos(angle) * speed);
+            EXPECT_EQ(p.vy, std::sin(angle) * speed);
+            EXPECT_EQ(p.radialAccel, c.radialAccel + c.radialAccelVariance * d[5]);
+            EXPECT_EQ(p.tangentialAccel, c.tangentialAccel + c.tangentialAccelVariance * d[6]);
+            EXPECT_EQ(p.radius, radius);
+            EXPECT_EQ(p.radiusDelta, (c.minRadius + c.minRadiusVariance * d[8] - radius) / (life / 60.0));
+            EXPECT_EQ(p.turnPerSecond, (c.rotatePerSecond + c.rotatePerSecondVariance * d[9]) * deg);
+            auto channel = [](double base, double var, double v) { return std::clamp(base + var * v, 0.0, 1.0); };
+            EXPECT_EQ(p.startColor.r, channel(c.startColor.r, c.startColorVariance.r, d[10]));
+            EXPECT_EQ(p.startColor.g, channel(c.startColor.g, c.startColorVariance.g, d[11]));
+            EXPECT_EQ(p.startColor.b, channel(c.startColor.b, c.startColorVariance.b, d[12]));
+            EXPECT_EQ(p.startColor.a, channel(c.startColor.a, c.startColorVariance.a, d[13]));
+            EXPECT_EQ(p.finishColor.r, channel(c.finishColor.r, c.finishColorVariance.r, d[14]));
+            EXPECT_EQ(p.finishColor.g, channel(c.finishColor.g, c.finishColorVariance.g, d[15]));
+            EXPECT_EQ(p.finishColor.b, channel(c.finishColor.b, c.finishColorVariance.b, d[16]));
+            EXPECT_EQ(p.finishColor.a, channel(c.finishColor.a, c.finishColorVariance.a, d[17]));
+            EXPECT_EQ(p.startSize, std::max(0.0, c.startSize + c.startSizeVariance * d[18]));
+            EXPECT_EQ(p.finishSize, std::max(0.0, c.finishSize + c.finishSizeVariance * d[19]));
+            EXPECT_EQ(p.startRotation, (c.rotationStart + c.rotationStartVariance * d[20]) * deg);
+            EXPECT_EQ(p.finishRotation, (c.rotationEnd + c.rotationEndVariance * d[21]) * deg);
+        }
+        EXPECT_EQ(random.next(), same.next()) << "no number taken beyond these";
+    }
+}
+
 TEST(ParticleSystem, EmitsAtItsOwnOriginAndParticlesMoveWithIt) {
     FrameClock clock;
     Container parent;
