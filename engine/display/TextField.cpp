@@ -136,6 +136,14 @@ Whole whole(float v) {
     return {t, static_cast<float>(f), r};
 }
 
+// std::round (halves away from zero) without a library call, for what is a plain coordinate.
+double roundOf(double v) {
+    if (!(std::abs(v) < 1e15)) return std::round(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    const double frac = v - t;  // exact
+    return frac >= 0.5 ? t + 1 : frac <= -0.5 ? t - 1 : t;
+}
+
 }  // namespace
 
 // The software renderer draws an upright quad as a copy to the rectangle its vertices give,
@@ -158,25 +166,38 @@ bool TextField::glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, do
         const SDL_FPoint p1 =
             ctx.outputPoint(m, g.frameX + g.region.width / scale, g.frameY + g.region.height / scale);
         if (p1.x - p0.x != float(g.region.width) || p1.y - p0.y != float(g.region.height)) return false;
-        if (!sameShift(p0.x, ox, std::round(g.frameX * scale)) || !sameShift(p0.y, oy, std::round(g.frameY * scale)))
+        if (!sameShift(p0.x, ox, roundOf(g.frameX * scale)) || !sameShift(p0.y, oy, roundOf(g.frameY * scale)))
             return false;
     }
     return true;
 }
 
+bool TextField::landsAsBitmap(const RenderContext& ctx, const Matrix& m, double scale) {
+    if (!landChecked_ || !sameBits(m, landM_) || ctx.scaleX() != landSx_ || ctx.scaleY() != landSy_) {
+        landResult_ = glyphsLandAsBitmap(ctx, m, scale);
+        landChecked_ = true;
+        landM_ = m;
+        landSx_ = ctx.scaleX();
+        landSy_ = ctx.scaleY();
+    }
+    return landResult_;
+}
+
 void TextField::rebuild(double scale) {
     const text::Style st = style();
-    text::Layout lay = text::layout(text_, st, scale);
+    // Laid out into the last layout: a counter's line and glyphs keep their room.
+    text::layout(text_, st, scale, layout_);
+    const text::Layout& lay = layout_;
     textW_ = lay.width;
     textH_ = lay.height;
     multiLine_ = lay.lines.size() > 1;
     builtScale_ = scale;
     dirty_ = false;
     ++rebuilds_;
+    landChecked_ = false;
     // A text that changes is likely to change again (a counter): glyph by glyph from then on.
     glyphMode_ = rebuilds_ > 1 && placeGlyphs(lay, st, scale);
     if (glyphMode_) {
-        layout_ = std::move(lay);
         bitmapStale_ = true;
         return;
     }
@@ -222,7 +243,7 @@ void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parent
     if (glyphMode_) {
         // A bitmap pixel on an output pixel: the quads draw what the bitmap would.
         if (m.b == 0 && m.c == 0 && m.a * ctx.scaleX() == scale && m.d * ctx.scaleY() == scale &&
-            glyphsLandAsBitmap(ctx, m, scale)) {
+            landsAsBitmap(ctx, m, scale)) {
             for (const Texture& g : glyphs_) ctx.drawTexture(g, m, a, color_);
             return;
         }

@@ -57,6 +57,7 @@ private:
     text::Style style() const;
     bool placeGlyphs(const text::Layout& lay, const text::Style& st, double scale);
     bool glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, double scale) const;
+    bool landsAsBitmap(const RenderContext& ctx, const Matrix& m, double scale);
     double w_, h_;
     std::string text_, font_;
     double size_;
@@ -77,6 +78,11 @@ private:
     };
     std::vector<InkBox> boxes_;  // of the glyphs placed so far (kept for its room)
     int bitmapW_ = 0, bitmapH_ = 0;  // the bitmap's size, pixels
+    // The last glyphsLandAsBitmap answer and what it was asked with: a text that stands still
+    // where it is drawn gets the same answer every frame.
+    bool landChecked_ = false, landResult_ = false;
+    Matrix landM_;
+    double landSx_ = 0, landSy_ = 0;
     text::Layout layout_;
     double textW_ = 0, textH_ = 0;
     bool multiLine_ = false;  // lines of the last layout share the horizontal alignment

@@ -688,8 +688,11 @@ bool layoutDigits(const std::string& s, const Style& style, double scale, Resolv
         checkDigits(res.fonts, res.path, style.direction, d);
     }
     if (d.state != Digits::Plain) return false;
-    Line line;
-    line.text = s;
+    // Into the line that is there (a counter's last one): no room asked for again.
+    out.lines.resize(1);
+    Line& line = out.lines[0];
+    line.text.assign(s);
+    line.x = line.y = 0;
     line.glyphs.resize(s.size());
     long pen = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -700,10 +703,10 @@ bool layoutDigits(const std::string& s, const Style& style, double scale, Resolv
         // As the full path's arithmetic has it, to the bit (its y is minus a zero offset: -0).
         g.x = static_cast<double>(pen + offset) / 64.0 / scale;
         g.y = -0.0;
+        g.fallback = false;
         pen += advance;
     }
     line.width = static_cast<double>(pen) / 64.0 / scale;
-    out.lines.push_back(std::move(line));
     return true;
 }
 
@@ -742,18 +745,26 @@ bool digitsShapePlainly(const Style& style, double scale) {
 }  // namespace detail
 
 Layout layout(const std::string& utf8, const Style& style, double scale) {
-    std::lock_guard lock(detail::fontMutex());
     Layout out;
+    layout(utf8, style, scale, out);
+    return out;
+}
+
+void layout(const std::string& utf8, const Style& style, double scale, Layout& out) {
+    std::lock_guard lock(detail::fontMutex());
     out.scale = scale;
+    out.width = out.height = out.lineHeight = out.ascent = 0;
     if (!(scale > 0) || !(style.size > 0)) {
+        out.lines.clear();
         out.family = resolveFamily(style.family);
-        return out;
+        return;
     }
     Resolved& res = resolver().get(style.family, style.bold, style.size * scale, true);
     out.family = res.family;
     if (!res.fonts.face) {
+        out.lines.clear();
         logOnce("text: no usable font for \"" + out.family + "\"");
-        return out;
+        return;
     }
 
     // Line height from the font's own ascender and descender: some fonts store a positive
@@ -762,8 +773,10 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
     out.ascent = res.ascender * em;
     out.lineHeight = (res.ascender + res.descender + res.gap) * em;
 
-    if (!(digitsFastPath && layoutDigits(utf8, style, scale, res, out)))
+    if (!(digitsFastPath && layoutDigits(utf8, style, scale, res, out))) {
+        out.lines.clear();
         Builder(utf8, style, scale, res.fonts, out).run();
+    }
 
     double widest = 0;
     for (const auto& l : out.lines) widest = std::max(widest, l.width);
@@ -779,7 +792,6 @@ Layout layout(const std::string& utf8, const Style& style, double scale) {
     }
     const size_t n = out.lines.size();
     out.height = n ? n * out.lineHeight + (n - 1) * style.leading : 0;
-    return out;
 }
 
 namespace detail {

@@ -72,6 +72,8 @@ bool registerSystemFonts();
 // position is given back in logical units, so a layout measures the same at every scale (within
 // a pixel).
 Layout layout(const std::string& utf8, const Style& style, double scale = 1);
+// The same into `out`, whatever it held, reusing its room (a text that changes every frame).
+void layout(const std::string& utf8, const Style& style, double scale, Layout& out);
 // Draws the layout at `scale` pixels per logical unit into a bitmap of
 // ceil(layout.width * scale) x ceil(layout.height * scale) pixels.
 Bitmap rasterize(const std::string& utf8, const Style& style, double scale, Layout* layoutOut = nullptr);

@@ -460,6 +460,43 @@ TEST_F(TextObjects, ATextDrawnGlyphByGlyphDrawsItsBitmapsPixels) {
     }
 }
 
+// A text drawn glyph by glyph that moves, or whose parent scales it, is judged again where it
+// now lands: one quad a glyph only where they draw its bitmap's pixels, frame after frame.
+TEST_F(TextObjects, AMovedGlyphByGlyphTextIsJudgedWhereItLands) {
+    struct Place {
+        double x, y, parentScale;
+        bool perGlyph;
+    };
+    const std::vector<Place> places = {
+        {66, 5, 1, true},     {66, 5, 1, true},      {3.37, 2.5, 1, false}, {3.37, 2.5, 1, false},
+        {66.3, 7.71, 1, true}, {66.3, 7.71, 1.5, false}, {66.3, 7.71, 1, true}, {3.37, 2.5, 1, false},
+    };
+    for (double scale : {1.0, 2.0}) {
+        auto parent = std::make_shared<Container>();
+        auto field = std::make_shared<TextField>(60, 36, "0", "Arial", 24, 0xFFDD33, true);
+        parent->addChild(field);
+        Canvas a(200, 60, scale);
+        a.frame(*parent);
+        field->setText("1203");
+        for (const Place& p : places) {
+            SCOPED_TRACE("x " + std::to_string(p.x) + " at scale " + std::to_string(scale));
+            parent->setScale(p.parentScale);
+            field->setPosition(p.x, p.y);
+            const int quads = a.frame(*parent);
+            ASSERT_TRUE(field->drawsGlyphs());
+            EXPECT_EQ(quads > 1, p.perGlyph) << quads << " quads";
+            auto freshParent = std::make_shared<Container>();
+            freshParent->setScale(p.parentScale);
+            auto fresh = std::make_shared<TextField>(60, 36, "1203", "Arial", 24, 0xFFDD33, true);
+            fresh->setPosition(p.x, p.y);
+            freshParent->addChild(fresh);
+            Canvas b(200, 60, scale);
+            b.frame(*freshParent);
+            EXPECT_TRUE(a.pixels() == b.pixels()) << "the moved text draws other pixels";
+        }
+    }
+}
+
 // The glyph sheet keeps its pixels: a renderer that goes takes only its copy, and the next one
 // draws the same text, and glyphs put on the sheet after its upload, as a text made afresh.
 TEST_F(TextObjects, GlyphSheetOutlivesARendererAndTakesGlyphsAfterItsUpload) {

@@ -105,6 +105,23 @@ TEST_F(DigitsLayout, OtherTextsAreLaidOutAsBefore) {
             }
 }
 
+// A layout made into the last one (a counter's, kept from change to change) is the one made
+// afresh, whatever came before: more lines, a wider number, another path, no font at all.
+TEST_F(DigitsLayout, ALayoutIntoTheLastOneIsTheFreshOne) {
+    const std::vector<std::string> texts = {"0",  "5",      "1234", "99\n100", "7",     "",   "ab12",
+                                            "20000", "12 34", "10",   "\xd9\xa1\xd9\xa2", "8", "315"};
+    for (const Case& c : cases())
+        for (double scale : {1.0, 2.0}) {
+            Layout kept;
+            for (const std::string& t : texts) {
+                layout(t, c.style, scale, kept);
+                EXPECT_EQ(difference(kept, layout(t, c.style, scale)), "") << c.name << ": " << t;
+            }
+            layout("42", c.style, 0, kept);
+            EXPECT_EQ(difference(kept, layout("42", c.style, 0)), "") << c.name << " at scale 0";
+        }
+}
+
 // The glyphs drawn from a fast layout are the full path's, pixel for pixel.
 TEST_F(DigitsLayout, ANumberRasterisesAsTheFullPathDoes) {
     for (const Case& c : cases())
