@@ -1,7 +1,6 @@
 #include "engine/display/GlyphSheet.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include <SDL.h>
@@ -17,12 +16,31 @@ GlyphSheet& GlyphSheet::shared() {
     return s;
 }
 
-std::size_t GlyphSheet::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<const void*>()(k.face);
-    h ^= (static_cast<std::size_t>(k.index) * 0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2);
-    h ^= (static_cast<std::size_t>(k.dx & 0xFF) << 8 | static_cast<std::size_t>(k.dy & 0xFF) |
-          static_cast<std::size_t>(k.generation) << 16) * 0xC2B2AE3D27D4EB4Full;
-    return h;
+std::size_t GlyphSheet::slotOf(const Key& k) {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face) >> 4;
+    h ^= (static_cast<std::uint64_t>(k.index) << 16 | static_cast<std::uint64_t>(k.dx & 0xFF) << 8 |
+          static_cast<std::uint64_t>(k.dy & 0xFF)) ^
+         static_cast<std::uint64_t>(k.generation) << 40;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 40) & (kSlots - 1);
+}
+
+const GlyphSheet::Entry* GlyphSheet::lookup(const Key& k) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = slotOf(k);; i = (i + 1) & (kSlots - 1)) {
+        const std::uint16_t at = slots_[i];
+        if (at == 0) return nullptr;
+        if (keys_[at - 1u] == k) return &entries_[at - 1u];
+    }
+}
+
+void GlyphSheet::add(const Key& k, const Entry& e) {
+    if (slots_.empty()) slots_.assign(kSlots, 0);
+    std::size_t i = slotOf(k);
+    while (slots_[i] != 0) i = (i + 1) & (kSlots - 1);
+    keys_.push_back(k);
+    entries_.push_back(e);
+    slots_[i] = static_cast<std::uint16_t>(entries_.size());
 }
 
 void GlyphSheet::prepare() {
@@ -30,7 +48,9 @@ void GlyphSheet::prepare() {
 }
 
 bool GlyphSheet::startSheet() {
+    keys_.clear();
     entries_.clear();
+    if (!slots_.empty()) std::fill(slots_.begin(), slots_.end(), std::uint16_t{0});
     shelfX_ = shelfY_ = shelfH_ = 0;
     sheet_.reset();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -41,13 +61,15 @@ bool GlyphSheet::startSheet() {
 }
 
 const GlyphSheet::Entry* GlyphSheet::find(const text::GlyphSpot& s) const {
-    auto it = entries_.find(Key{s.face, s.generation, s.index, s.dx, s.dy});
-    return it == entries_.end() ? nullptr : &it->second;
+    return lookup(Key{s.face, s.generation, s.index, s.dx, s.dy});
 }
 
 GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
     const Key key{p.face, p.generation, p.index, p.dx, p.dy};
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+    if (const Entry* had = lookup(key)) return *had;
+    // The table holds kMaxEntries; a full one starts again as a full sheet does (before a glyph
+    // is put on the sheet, so no entry is left pointing at a sheet it is not on).
+    if (entries_.size() >= kMaxEntries) startSheet();
 
     Entry e;
     e.offsetX = p.offsetX;
@@ -76,9 +98,7 @@ GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
             }
     }
     if (x1 < 0) {  // no ink: nothing to draw, ever
-        // Such entries take no room on the sheet: the table is bounded on its own.
-        if (entries_.size() >= kMaxEntries) startSheet();
-        entries_.emplace(key, e);
+        add(key, e);
         return e;
     }
     e.inkX = x0, e.inkY = y0, e.inkW = x1 - x0 + 1, e.inkH = y1 - y0 + 1;
@@ -105,7 +125,7 @@ GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
     e.sheet = sheet_;
     shelfX_ += e.inkW + kGap;
     shelfH_ = std::max(shelfH_, e.inkH);
-    entries_.emplace(key, e);
+    add(key, e);
     return e;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/display/Texture.hpp"
 #include "engine/text/TextLayout.hpp"
@@ -17,6 +18,7 @@ class GlyphSheet {
 public:
     // A power of two each way, so a glyph's texture coordinates are exact.
     static constexpr int kWidth = 512, kHeight = 256;
+    // Glyphs a sheet's table holds; a full table starts a new sheet as a full sheet does.
     static constexpr std::size_t kMaxEntries = 4096;
 
     static GlyphSheet& shared();
@@ -46,12 +48,17 @@ private:
         int dx, dy;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
+    // Open addressing over a power of two of slots, at most half full: a counter looks up every
+    // glyph of every change, and a probe or two here cost less than a node-based map's lookup.
+    static constexpr std::size_t kSlots = 2 * kMaxEntries;
+    static std::size_t slotOf(const Key& k);
+    const Entry* lookup(const Key& k) const;
+    void add(const Key& k, const Entry& e);
     bool startSheet();
     std::shared_ptr<TextureSheet> sheet_;
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::vector<Key> keys_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint16_t> slots_;  // 1 + an index into entries_, 0 for a free slot
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 

@@ -152,6 +152,52 @@ TEST(GlyphSheet, AFullSheetMakesWayForANewOneAndKeepsItsPixels) {
     expectInkOnSheet(placed.back(), g);
 }
 
+text::GlyphSpot spotOf(const text::GlyphPiece& p) {
+    text::GlyphSpot s;
+    s.face = p.face;
+    s.generation = p.generation;
+    s.index = p.index;
+    s.dx = p.dx;
+    s.dy = p.dy;
+    return s;
+}
+
+// Each glyph is found as itself, among keys that differ in one part only, until the table is
+// full: then a new sheet starts, the glyphs before it are not found, and their entries keep the
+// old sheet's pixels.
+TEST(GlyphSheet, FindsEachGlyphItHoldsAndStartsAgainWhenTheTableIsFull) {
+    GlyphSheet sheet;
+    const FakeGlyph small(3, 3, 1, 1, 1, 1), other(3, 3, 0, 0, 2, 1);
+    std::vector<text::GlyphPiece> pieces;
+    for (unsigned i = 0; pieces.size() < GlyphSheet::kMaxEntries; ++i) {
+        text::GlyphPiece p = (i % 2 ? other : small).piece(i / 8 % 300, int(i % 8) * 8);
+        p.dy = int(i / 2400) * 16;
+        p.generation = i / 8 / 300 % 2;
+        pieces.push_back(p);
+    }
+    std::vector<GlyphSheet::Entry> placed;
+    for (const auto& p : pieces) {
+        ASSERT_EQ(sheet.find(spotOf(p)), nullptr);
+        placed.push_back(sheet.place(p));
+    }
+    ASSERT_EQ(static_cast<std::size_t>(sheet.glyphs()), GlyphSheet::kMaxEntries);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const GlyphSheet::Entry* e = sheet.find(spotOf(pieces[i]));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->sheetX, placed[i].sheetX) << i;
+        EXPECT_EQ(e->sheetY, placed[i].sheetY) << i;
+        EXPECT_EQ(e->inkW, i % 2 ? 2 : 1) << i;
+    }
+    const text::GlyphPiece more = small.piece(1000);
+    const GlyphSheet::Entry next = sheet.place(more);
+    EXPECT_EQ(sheet.glyphs(), 1);
+    EXPECT_NE(next.sheet, placed.front().sheet);
+    EXPECT_EQ(sheet.find(spotOf(pieces.front())), nullptr);
+    EXPECT_NE(sheet.find(spotOf(more)), nullptr);
+    expectInkOnSheet(placed.front(), small);
+    expectInkOnSheet(placed.back(), other);
+}
+
 TEST(GlyphSheet, GlyphsWithoutInkAreBounded) {
     GlyphSheet sheet;
     const FakeGlyph blank(8, 8, 0, 0, 0, 0);
