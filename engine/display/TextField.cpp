@@ -75,7 +75,7 @@ text::Style TextField::style() const {
 bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, double scale) {
     // The quads of the last text are filled in again where they are (a counter keeps its count
     // of glyphs, and its quads their sheet).
-    size_t n = 0;
+    size_t n = 0, at = 0;
     boxes_.clear();
     bool ok = true;
     int& w = bitmapW_;
@@ -83,12 +83,38 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
     GlyphSheet& sheet = GlyphSheet::shared();
     text::forEachGlyphSpot(lay, st, w, h, [&](const text::GlyphSpot& s) {
         if (!ok) return;
-        // A glyph on the sheet already needs no coverage looked up (or rendered again).
-        const GlyphSheet::Entry* e = sheet.find(s);
-        GlyphSheet::Entry placed;
-        if (!e) {
-            if (!text::glyphAt(s, [&](const text::GlyphPiece& p) { placed = sheet.place(p); })) return;
-            e = &placed;
+        if (2 * at + 2 > kept_.size()) kept_.resize(2 * at + 2);
+        KeptGlyph* k = &kept_[2 * at++];
+        const GlyphSheet::Entry* e = nullptr;
+        if (k[0].same(s)) {
+            e = &k[0].entry;
+        } else {
+            if (k[1].same(s)) {
+                std::swap(k[0], k[1]);
+            } else {
+                // A glyph on the sheet already needs no coverage looked up (or rendered again).
+                const GlyphSheet::Entry* had = sheet.find(s);
+                GlyphSheet::Entry placed;
+                if (!had) {
+                    if (!text::glyphAt(s, [&](const text::GlyphPiece& p) { placed = sheet.place(p); })) {
+                        // No coverage: nothing drawn, and nothing kept that could be mistaken for it.
+                        return;
+                    }
+                    had = &placed;
+                }
+                if (had->inkW > 0 && !had->sheet) {  // not on the sheet now; maybe later
+                    ok = false;
+                    return;
+                }
+                k[1] = std::move(k[0]);
+                k[0].face = s.face;
+                k[0].generation = s.generation;
+                k[0].index = s.index;
+                k[0].dx = s.dx;
+                k[0].dy = s.dy;
+                k[0].entry = *had;
+            }
+            e = &k[0].entry;
         }
         if (e->inkW == 0) return;
         if (!e->sheet) {

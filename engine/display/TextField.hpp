@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/GlyphSheet.hpp"
 #include "engine/display/Texture.hpp"
 #include "engine/text/TextLayout.hpp"
 
@@ -77,6 +78,19 @@ private:
         int x0, y0, x1, y1;  // bitmap pixels, end exclusive
     };
     std::vector<InkBox> boxes_;  // of the glyphs placed so far (kept for its room)
+    // The sheet's entries of the last two glyphs at each place of the text: a counter's digits
+    // mostly stand where they stood, or where they stood the change before, and an entry stays
+    // good (a sheet that is started anew leaves the old one its pixels).
+    struct KeptGlyph {
+        const void* face = nullptr;
+        unsigned generation = 0, index = 0;
+        int dx = 0, dy = 0;
+        GlyphSheet::Entry entry;
+        bool same(const text::GlyphSpot& s) const {
+            return face == s.face && index == s.index && dx == s.dx && dy == s.dy && generation == s.generation;
+        }
+    };
+    std::vector<KeptGlyph> kept_;  // two a place: the last, then the one before
     int bitmapW_ = 0, bitmapH_ = 0;  // the bitmap's size, pixels
     // The last glyphsLandAsBitmap answer and what it was asked with: a text that stands still
     // where it is drawn gets the same answer every frame.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/display/Container.hpp"
+#include "engine/display/GlyphSheet.hpp"
 #include "engine/display/RenderContext.hpp"
 #include "engine/display/TextBlock.hpp"
 #include "engine/display/TextField.hpp"
@@ -493,6 +494,40 @@ TEST_F(TextObjects, AMovedGlyphByGlyphTextIsJudgedWhereItLands) {
             Canvas b(200, 60, scale);
             b.frame(*freshParent);
             EXPECT_TRUE(a.pixels() == b.pixels()) << "the moved text draws other pixels";
+        }
+    }
+}
+
+// A counter goes back to digits it drew before, also after the shared sheet started anew in
+// between (other texts filled it): every change draws what a field made afresh draws.
+TEST_F(TextObjects, ACounterDrawsItsPixelsAcrossANewGlyphSheet) {
+    const std::vector<std::string> steps = {"1203", "1204", "1203", "4203", "1204", "1203", "fill", "1203",
+                                            "1209", "1204", "1203"};
+    static const int kFace = 0;  // a face no text has
+    const std::vector<std::uint8_t> ink(40 * 40, 200);
+    for (double scale : {1.0, 2.0}) {
+        TextField field(60, 36, "0", "Arial", 24, 0xFFDD33, true);
+        field.setPosition(66, 5);
+        Canvas a(200, 60, scale);
+        a.frame(field);
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step + " at scale " + std::to_string(scale));
+            if (step == "fill") {
+                GlyphSheet& sheet = GlyphSheet::shared();
+                const auto first = sheet.place({&kFace, 0, 0, 0, 0, 0, 0, 0, 0, 40, 40, ink.data()}).sheet;
+                for (unsigned i = 1; sheet.place({&kFace, 0, i, 0, 0, 0, 0, 0, 0, 40, 40, ink.data()}).sheet == first;)
+                    ASSERT_LT(++i, 1000u);
+                continue;
+            }
+            field.setText(step);
+            const int quads = a.frame(field);
+            ASSERT_TRUE(field.drawsGlyphs());
+            EXPECT_GT(quads, 1);
+            TextField fresh(60, 36, step, "Arial", 24, 0xFFDD33, true);
+            fresh.setPosition(66, 5);
+            Canvas b(200, 60, scale);
+            b.frame(fresh);
+            EXPECT_TRUE(a.pixels() == b.pixels()) << "the counter draws other pixels";
         }
     }
 }
