@@ -45,21 +45,39 @@ DisplayObject* Stage::tap(double x, double y) {
 }
 
 void Stage::broadcastEnterFrame() {
-    if (!enterFrame_ || enterFrameTree_ != treeVersion() || enterFrameListeners_ != listenerVersion()) {
-        auto found = std::make_shared<std::vector<Listening>>();
-        collect(this, events::kEnterFrame, *found);
-        enterFrame_ = std::move(found);
+    if (broadcasting_) {
+        std::vector<Listening> list;
+        collect(this, events::kEnterFrame, list);
+        dispatchEnterFrame(list);
+        return;
+    }
+    if (!enterFrameFound_ || enterFrameTree_ != treeVersion() || enterFrameListeners_ != listenerVersion()) {
+        enterFrame_.clear();
+        collect(this, events::kEnterFrame, enterFrame_);
+        enterFrameFound_ = true;
         enterFrameTree_ = treeVersion();
         enterFrameListeners_ = listenerVersion();
     }
-    // Held here: a handler may change the tree and a nested broadcast replace the list.
-    const std::shared_ptr<const std::vector<Listening>> list = enterFrame_;
+    if (enterFrame_.empty()) return;
+    struct Guard {
+        bool& on;
+        explicit Guard(bool& b) : on(b) { on = true; }
+        ~Guard() { on = false; }
+    } guard(broadcasting_);
+    dispatchEnterFrame(enterFrame_);
+}
+
+void Stage::dispatchEnterFrame(const std::vector<Listening>& list) {
     Event e(events::kEnterFrame);
-    for (auto& l : *list) {
+    for (const Listening& l : list) {
         std::shared_ptr<DisplayObject> keep;
         DisplayObject* o = l.lock(keep);
-        // Taken off the stage by an earlier handler this frame: no more frames for it.
-        if (!o || o->stage() != this) continue;
+        if (!o) continue;
+        // Taken off the stage by an earlier handler this frame: no more frames for it. (Its
+        // root is this stage exactly when its stage() is; no cast needed to tell.)
+        const DisplayObject* root = o;
+        while (root->parent()) root = root->parent();
+        if (root != this) continue;
         e.target = o;
         e.stopped = false;
         o->EventDispatcher::dispatchEvent(e);

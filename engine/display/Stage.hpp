@@ -36,9 +36,13 @@ public:
 private:
     double w_, h_;
     std::weak_ptr<DisplayObject> touchTarget_;
+    void dispatchEnterFrame(const std::vector<Listening>& list);
     // The "enterFrame" listeners as the last walk found them, and the versions of the tree and
-    // of the listeners it was made from: most frames change neither.
-    std::shared_ptr<const std::vector<Listening>> enterFrame_;
+    // of the listeners it was made from: most frames change neither. Walked in place: a
+    // broadcast started by one of its handlers makes a list of its own.
+    std::vector<Listening> enterFrame_;
+    bool enterFrameFound_ = false;
+    bool broadcasting_ = false;
     std::uint64_t enterFrameTree_ = 0, enterFrameListeners_ = 0;
 };
 

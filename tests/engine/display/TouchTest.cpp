@@ -383,6 +383,47 @@ TEST(EnterFrame, AnObjectDestroyedByAnEarlierHandlerIsSkipped) {
     EXPECT_EQ(topCalls, 0);
 }
 
+// A handler that broadcasts again (a nested frame) reaches every listener of that moment, and
+// the outer broadcast then goes on with the list it started with.
+TEST(EnterFrame, AHandlersOwnBroadcastReachesTheListenersOfThatMoment) {
+    Scene s;
+    std::vector<std::string> log;
+    auto late = img(1, 1, "late");
+    late->addEventListener(events::kEnterFrame, [&](Event&) { log.push_back("late"); });
+    s.btn->addEventListener(events::kEnterFrame, [&](Event&) { log.push_back("btn"); });
+    bool nested = false;
+    s.top->addEventListener(events::kEnterFrame, [&](Event&) {
+        log.push_back("top");
+        if (nested) return;
+        nested = true;
+        s.stage->addChild(late);
+        s.stage->broadcastEnterFrame();
+    });
+    s.stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "top", "btn", "late", "btn"}));
+    log.clear();
+    s.stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "btn", "late"}));
+}
+
+// Put on another stage by an earlier handler: it is that stage's now, not this one's.
+TEST(EnterFrame, AnObjectMovedToAnotherStageMidFrameIsSkipped) {
+    Scene s;
+    auto other = std::make_shared<Stage>();
+    std::vector<std::string> log;
+    s.btn->addEventListener(events::kEnterFrame, [&](Event&) { log.push_back("btn"); });
+    s.icon->addEventListener(events::kEnterFrame, [&](Event&) { log.push_back("icon"); });
+    s.top->addEventListener(events::kEnterFrame, [&](Event&) {
+        log.push_back("top");
+        other->addChild(s.btn);
+    });
+    s.stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"top"}));
+    log.clear();
+    other->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"btn", "icon"}));
+}
+
 // --- findByName ----------------------------------------------------------------------------
 
 TEST(FindByName, TopmostVisibleObjectOfThatName) {
