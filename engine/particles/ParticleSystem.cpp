@@ -40,20 +40,75 @@ static_assert(offsetof(Particle, y) == offsetof(Particle, x) + sizeof(double) &&
 // values are never negative) without its library call. Under 0.5 the sum x + 0.5 can round up
 // to 1 in doubles, so that case is answered first. Only the top needs its clamp: what is 0 or
 // less, or NaN (which std::clamp keeps), comes out 0.
-__m128i bytes2(D2 v) {
+[[gnu::always_inline]] inline __m128i bytes2(D2 v) {
     const D2 zero = {0, 0}, one = {1, 1};
-    v = one < v ? one : v;
+    v = _mm_min_pd(one, v);  // one < v ? one : v, so NaN stays
     const D2 x = v * 255.0;
     return _mm_cvttpd_epi32(x >= 0.5 ? x + 0.5 : zero);
 }
 
 // The four channels as one colour: whole numbers 0..255 pass both packs unchanged.
-SDL_Color colour(D2 rg, D2 ba) {
+[[gnu::always_inline]] inline SDL_Color colour(D2 rg, D2 ba) {
     const __m128i channels = _mm_unpacklo_epi64(bytes2(rg), bytes2(ba));
     const __m128i halves = _mm_packs_epi32(channels, channels);
     const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
     return {Uint8(word), Uint8(word >> 8), Uint8(word >> 16), Uint8(word >> 24)};
 }
+
+// Particles' quads into the batch. The corners are worked two at a time with x and y in lanes
+// of their own: corners 0 and 1 are (left x, right x) - w and corners 3 and 2 the same plus w,
+// each lane the very sum the plain corner takes, then each through the matrix as
+// (a x + c y) + tx and (b x + d y) + ty as a whole point would go.
+struct Corners {
+    D2 mx, my, mt, scale;
+    F2 floatScale;
+    D2 alphaLanes;
+    double aspect;
+    const std::uint64_t* uv;
+
+    template <bool FloatScale>
+    __m128 toPixels(D2 xs, D2 ys) const {
+        const D2 sx = (D2{mx[0], mx[0]} * xs + D2{my[0], my[0]} * ys) + D2{mt[0], mt[0]};
+        const D2 sy = (D2{mx[1], mx[1]} * xs + D2{my[1], my[1]} * ys) + D2{mt[1], mt[1]};
+        const __m128 stage = _mm_unpacklo_ps(_mm_cvtpd_ps(sx), _mm_cvtpd_ps(sy));  // two points
+        if constexpr (FloatScale) {
+            return _mm_mul_ps(stage, _mm_setr_ps(floatScale[0], floatScale[1], floatScale[0], floatScale[1]));
+        } else {
+            const __m128d first = _mm_mul_pd(_mm_cvtps_pd(stage), scale);
+            const __m128d second = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(stage, stage)), scale);
+            return _mm_movelh_ps(_mm_cvtpd_ps(first), _mm_cvtpd_ps(second));
+        }
+    }
+
+    template <bool FloatScale>
+    SDL_Vertex* put(const Particle* run, size_t n, const double* ts, const double* cosines, const double* sines,
+                    SDL_Vertex* out) const {
+        const std::uint64_t uv0 = uv[0], uv1 = uv[1], uv2 = uv[2], uv3 = uv[3];
+        for (size_t i = 0; i < n; ++i) {
+            const Particle& p = run[i];
+            const double t = ts[i], cs = cosines[i], sn = sines[i];
+            const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
+            const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
+            const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
+            const SDL_Color c = colour(rg0 + (rg1 - rg0) * t, (ba0 + (ba1 - ba0) * t) * alphaLanes);
+            const double ux = cs * hw, uy = sn * hw, wx = -sn * hh, wy = cs * hh;
+            const D2 xs = D2{p.x, p.x} + D2{-ux, ux}, ys = D2{p.y, p.y} + D2{-uy, uy};  // left, right
+            const __m128 p01 = toPixels<FloatScale>(xs - wx, ys - wy);
+            const __m128 p32 = toPixels<FloatScale>(xs + wx, ys + wy);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&out[0].position), p01);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&out[1].position), p01);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&out[2].position), p32);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&out[3].position), p32);
+            out[0].color = out[1].color = out[2].color = out[3].color = c;
+            std::memcpy(&out[0].tex_coord, &uv0, sizeof uv0);
+            std::memcpy(&out[1].tex_coord, &uv1, sizeof uv1);
+            std::memcpy(&out[2].tex_coord, &uv2, sizeof uv2);
+            std::memcpy(&out[3].tex_coord, &uv3, sizeof uv3);
+            out += 4;
+        }
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -247,6 +302,7 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
         const SDL_FPoint point{k == 0 || k == 3 ? u0 : u1, k < 2 ? v0 : v1};
         std::memcpy(&uv[k], &point, sizeof point);
     }
+    const Corners corners{mx, my, mt, scale, floatScale, alphaLanes, aspect, uv};
     // In runs of particles: their sines and cosines first, in a loop that keeps nothing else
     // across the library call, then the corners with every constant held in registers.
     constexpr size_t kRun = 64;
@@ -260,29 +316,8 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
             ts[i] = t;
             ::sincos(p.startRotation + (p.finishRotation - p.startRotation) * t, &sines[i], &cosines[i]);
         }
-        for (size_t i = 0; i < n; ++i) {
-            const Particle& p = run[i];
-            const double t = ts[i], cs = cosines[i], sn = sines[i];
-            const double hw = (p.startSize + (p.finishSize - p.startSize) * t) / 2, hh = hw * aspect;
-            const D2 rg0 = {p.startColor.r, p.startColor.g}, rg1 = {p.finishColor.r, p.finishColor.g};
-            const D2 ba0 = {p.startColor.b, p.startColor.a}, ba1 = {p.finishColor.b, p.finishColor.a};
-            const SDL_Color c = colour(rg0 + (rg1 - rg0) * t, (ba0 + (ba1 - ba0) * t) * alphaLanes);
-            const D2 centre = load2(&p.x), u = D2{cs, sn} * hw, w = D2{-sn, cs} * hh;
-            const D2 left = centre - u, right = centre + u;
-            auto put = [&](D2 corner, std::uint64_t texCoord) {
-                const F2 stage = __builtin_convertvector(mx * corner[0] + my * corner[1] + mt, F2);
-                const F2 f = scaleIsFloat ? stage * floatScale
-                                          : __builtin_convertvector(__builtin_convertvector(stage, D2) * scale, F2);
-                std::memcpy(&out->position, &f, sizeof f);
-                out->color = c;
-                std::memcpy(&out->tex_coord, &texCoord, sizeof texCoord);
-                ++out;
-            };
-            put(left - w, uv[0]);
-            put(right - w, uv[1]);
-            put(right + w, uv[2]);
-            put(left + w, uv[3]);
-        }
+        out = scaleIsFloat ? corners.put<true>(run, n, ts, cosines, sines, out)
+                           : corners.put<false>(run, n, ts, cosines, sines, out);
     }
 }
 
