@@ -1,5 +1,10 @@
 #include "engine/timeline/Clip.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -9,24 +14,45 @@ namespace {
 // Enough for any sensible chain of frame actions; a description that jumps for ever stops here.
 constexpr int kMaxActionHops = 16;
 
-void apply(DisplayObject& o, const ElementData& e, const ElementData* to, double t) {
+struct Pose {
+    double x, y, scaleX, scaleY, rotation, alpha, pivotX, pivotY;
+};
+
+Pose poseOf(const ElementData& e, const ElementData* to, double t, double scale) {
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
-    if (!to) {
-        o.setPosition(e.x, e.y);
-        o.setScaleX(e.scaleX);
-        o.setScaleY(e.scaleY);
-        o.setRotation(e.rotation);
-        o.setAlpha(e.alpha);
-        o.setPivot(e.pivotX, e.pivotY);
-    } else {
-        o.setPosition(mix(e.x, to->x), mix(e.y, to->y));
-        o.setScaleX(mix(e.scaleX, to->scaleX));
-        o.setScaleY(mix(e.scaleY, to->scaleY));
-        o.setRotation(mix(e.rotation, to->rotation));
-        o.setAlpha(mix(e.alpha, to->alpha));
-        o.setPivot(mix(e.pivotX, to->pivotX), mix(e.pivotY, to->pivotY));
+    Pose p = to ? Pose{mix(e.x, to->x), mix(e.y, to->y), mix(e.scaleX, to->scaleX), mix(e.scaleY, to->scaleY),
+                       mix(e.rotation, to->rotation), mix(e.alpha, to->alpha), mix(e.pivotX, to->pivotX),
+                       mix(e.pivotY, to->pivotY)}
+                : Pose{e.x, e.y, e.scaleX, e.scaleY, e.rotation, e.alpha, e.pivotX, e.pivotY};
+    if (scale != 1) {
+        p.x *= scale;
+        p.y *= scale;
+        p.scaleX *= scale;
+        p.scaleY *= scale;
     }
-    if (o.name() != e.name) o.setName(e.name);
+    return p;
+}
+
+// Bit for bit, so that 0 and -0 still count as different values.
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// What DisplayObject::setAlpha keeps of a value.
+double keptAlpha(double v) {
+    if (std::isnan(v)) v = 0;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+// Writes only what differs: every write marks the object's matrix for a new sine, cosine and
+// product, and most elements stand still from one frame to the next. The object ends up exactly
+// as if every field had been written.
+void apply(DisplayObject& o, const Pose& p, const std::string& name) {
+    if (!same(o.x(), p.x) || !same(o.y(), p.y)) o.setPosition(p.x, p.y);
+    if (!same(o.scaleX(), p.scaleX)) o.setScaleX(p.scaleX);
+    if (!same(o.scaleY(), p.scaleY)) o.setScaleY(p.scaleY);
+    if (!same(o.rotation(), p.rotation)) o.setRotation(p.rotation);
+    if (!same(o.alpha(), keptAlpha(p.alpha))) o.setAlpha(p.alpha);
+    if (!same(o.pivotX(), p.pivotX) || !same(o.pivotY(), p.pivotY)) o.setPivot(p.pivotX, p.pivotY);
+    if (o.name() != name) o.setName(name);
 }
 
 }  // namespace
@@ -208,15 +234,9 @@ void Clip::rebuild() {
                 continue;  // an unlinked element draws nothing
             }
             const ElementData* to = next && e.tweenTo >= 0 ? &next->elements[static_cast<size_t>(e.tweenTo)] : nullptr;
-            apply(*s.obj, e, to, t);
-            if (contentScale_ != 1) {
-                DisplayObject& o = *s.obj;
-                o.setPosition(o.x() * contentScale_, o.y() * contentScale_);
-                o.setScaleX(o.scaleX() * contentScale_);
-                o.setScaleY(o.scaleY() * contentScale_);
-            }
+            apply(*s.obj, poseOf(e, to, t, contentScale_), e.name);
             s.used = true;
-            order_.push_back(s.obj);
+            order_.push_back(&s.obj);
         }
     }
     // Instances that are not on this frame go; the rest take their places in layer order.
@@ -227,7 +247,7 @@ void Clip::rebuild() {
         }
     for (size_t i = 0; i < order_.size(); ++i) {
         const auto& kids = children();
-        if (i >= kids.size() || kids[i] != order_[i]) addChildAt(order_[i], i);
+        if (i >= kids.size() || kids[i] != *order_[i]) addChildAt(*order_[i], i);
     }
     order_.clear();
 }

@@ -89,7 +89,9 @@ private:
     bool playNested_ = false;
     double contentScale_ = 1;
     std::vector<Slot> slots_;
-    std::vector<DisplayObjectPtr> order_;  // scratch for rebuild, kept for its capacity
+    // Scratch for rebuild, kept for its capacity: the slots' own pointers (slots_ never grows
+    // after construction), so that listing the frame's children costs no reference counting.
+    std::vector<const DisplayObjectPtr*> order_;
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 #include "BundleFixture.hpp"
@@ -250,6 +252,65 @@ TEST_F(ClipTest, TweenedKeyframesInterpolateAndBoundsFollowTheFrame) {
     EXPECT_DOUBLE_EQ(dot->alpha(), 0.5);
     c->gotoAndStop("mid");  // the layer is empty from frame 21
     EXPECT_EQ(c->numChildren(), 0u);
+}
+
+TEST_F(ClipTest, AChildChangedByGameCodeGetsTheFramesValuesBackOnTheNextFrame) {
+    struct Mutation {
+        const char* what;
+        std::function<void(DisplayObject&)> change;
+    };
+    const std::vector<Mutation> mutations = {
+        {"x", [](DisplayObject& o) { o.setX(o.x() + 7); }},
+        {"y to -0", [](DisplayObject& o) { o.setY(-0.0); }},
+        {"scale", [](DisplayObject& o) { o.setScaleX(3); o.setScaleY(0.5); }},
+        {"width", [](DisplayObject& o) { o.setWidth(11); }},
+        {"rotation", [](DisplayObject& o) { o.setRotation(1); }},
+        {"alpha", [](DisplayObject& o) { o.setAlpha(0.25); }},
+        {"pivot", [](DisplayObject& o) { o.setPivot(2, -3); }},
+        {"name", [](DisplayObject& o) { o.setName("moved"); }},
+        {"nothing", [](DisplayObject&) {}},
+    };
+    struct Step {
+        const char* clip;
+        int from, to;  // between these, in one keyframe or across two
+    };
+    const Step steps[] = {{"holder", 2, 3},  {"holder", 9, 10}, {"long", 3, 4},
+                          {"long", 10, 11}, {"long", 12, 13}};
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (double scale : {1.0, 2.0})
+        for (const Step& st : steps)
+            for (const Mutation& m : mutations) {
+                auto c = make(st.clip), want = make(st.clip);
+                c->setContentScale(scale);
+                want->setContentScale(scale);
+                c->gotoAndStop(st.from);
+                want->gotoAndStop(st.to);
+                for (size_t i = 0; i < c->numChildren(); ++i) {
+                    DisplayObject& o = *c->childAt(i);
+                    (void)o.localMatrix();  // a matrix worked out before the change
+                    m.change(o);
+                    (void)o.localMatrix();  // and one of the changed values
+                }
+                c->gotoAndStop(st.to);
+                const std::string where = std::string(st.clip) + " " + std::to_string(st.from) + " to " +
+                                          std::to_string(st.to) + ", " + m.what + ", scale " +
+                                          std::to_string(scale);
+                ASSERT_EQ(c->numChildren(), want->numChildren()) << where;
+                for (size_t i = 0; i < c->numChildren(); ++i) {
+                    const DisplayObject& got = *c->childAt(i);
+                    const DisplayObject& ref = *want->childAt(i);
+                    EXPECT_EQ(bits(got.x()), bits(ref.x())) << where;
+                    EXPECT_EQ(bits(got.y()), bits(ref.y())) << where;
+                    EXPECT_EQ(bits(got.scaleX()), bits(ref.scaleX())) << where;
+                    EXPECT_EQ(bits(got.scaleY()), bits(ref.scaleY())) << where;
+                    EXPECT_EQ(bits(got.rotation()), bits(ref.rotation())) << where;
+                    EXPECT_EQ(bits(got.alpha()), bits(ref.alpha())) << where;
+                    EXPECT_EQ(bits(got.pivotX()), bits(ref.pivotX())) << where;
+                    EXPECT_EQ(bits(got.pivotY()), bits(ref.pivotY())) << where;
+                    EXPECT_EQ(got.name(), ref.name()) << where;
+                    EXPECT_TRUE(sameBits(got.localMatrix(), ref.localMatrix())) << where;
+                }
+            }
 }
 
 TEST_F(ClipTest, BoundsIncludeNestedClipsAtTheirCurrentFrame) {
