@@ -16,14 +16,49 @@ FrameClock& FrameClock::main() {
     return *clock;
 }
 
+Animatable::~Animatable() {
+    if (clock_) clock_->forget(this);
+}
+
+void Animatable::woken() const {
+    if (clock_) clock_->wake(this);
+}
+
+void FrameClock::wake(const Animatable* a) {
+    for (auto& e : animatables_)
+        if (e.key == a && e.told) e.asleep = false;
+}
+
+FrameClock::~FrameClock() {
+    // What is still on it lives on without it.
+    for (auto& e : animatables_)
+        if (e.key && e.told) release(e.key);
+}
+
+void FrameClock::release(const Animatable* a) {
+    if (a->clock_ == this) a->clock_ = nullptr;
+}
+
+void FrameClock::forget(const Animatable* a) {
+    for (auto& e : animatables_)
+        if (e.key == a && e.told) { e.key = nullptr; e.ref.reset(); sweepAnimatables_ = true; }
+}
+
 void FrameClock::add(const std::shared_ptr<Animatable>& a) {
     if (!a || contains(a.get())) return;
-    animatables_.push_back({a, a.get()});
+    const bool told = !a->clock_;
+    if (told) a->clock_ = this;
+    animatables_.push_back({a, a.get(), told, told && a->saysWhenWoken_});
 }
 
 void FrameClock::remove(const Animatable* a) {
     for (auto& e : animatables_)
-        if (e.key == a) { e.key = nullptr; e.ref.reset(); sweepAnimatables_ = true; }
+        if (e.key == a) {
+            if (e.told) release(a);
+            e.key = nullptr;
+            e.ref.reset();
+            sweepAnimatables_ = true;
+        }
 }
 
 bool FrameClock::contains(const Animatable* a) const {
@@ -52,6 +87,8 @@ bool FrameClock::hasCall(CallId id) const {
 }
 
 void FrameClock::purge() {
+    for (auto& e : animatables_)
+        if (e.key && e.told) release(e.key);
     animatables_.clear();
     for (auto& c : calls_) c.removed = true;
     sweepCalls_ = !calls_.empty();
@@ -76,14 +113,18 @@ void FrameClock::advance(Ticks ticks) {
         const size_t count = animatables_.size();
         for (size_t i = 0; i < count && i < animatables_.size(); ++i) {
             if (gen != purgeGeneration_) break;
-            const Entry& e = animatables_[i];
-            if (!e.key) continue;
-            if (e.ref.expired()) {
+            Entry& e = animatables_[i];
+            if (!e.key || e.asleep) continue;
+            // One that tells this clock of its death is alive while its key is set.
+            if (!e.told && e.ref.expired()) {
                 sweepAnimatables_ = true;
                 continue;
             }
-            // Alive (checked just above, and nothing else runs meanwhile): asking is safe.
-            if (!e.key->wantsTicks()) continue;
+            // Alive (and nothing else runs meanwhile): asking is safe.
+            if (!e.key->wantsTicks()) {
+                e.asleep = e.sleeps;
+                continue;
+            }
             if (auto a = e.ref.lock()) a->advanceTicks(1);
         }
         // Delayed calls that are due, in the order they were made.
@@ -108,7 +149,7 @@ void FrameClock::advance(Ticks ticks) {
         }
         if (sweepAnimatables_) {
             sweepAnimatables_ = false;
-            std::erase_if(animatables_, [](const Entry& e) { return !e.key || e.ref.expired(); });
+            std::erase_if(animatables_, [](const Entry& e) { return !e.key || (!e.told && e.ref.expired()); });
         }
     }
 }

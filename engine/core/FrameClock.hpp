@@ -14,13 +14,33 @@ using Ticks = std::int64_t;
 Ticks secondsToTicks(double seconds);
 
 // Something the frame clock advances once per frame: animation clips, particle systems.
+class FrameClock;
+
 class Animatable {
 public:
-    virtual ~Animatable() = default;
+    Animatable() = default;
+    // A copy is on no clock until it is added.
+    Animatable(const Animatable&) {}
+    Animatable& operator=(const Animatable&) { return *this; }
+    virtual ~Animatable();
     virtual void advanceTicks(Ticks ticks) = 0;
     // False while a tick would change nothing; the clock then skips it without taking a
     // reference to it (which costs two atomic operations, and a map holds some 200 clips).
     virtual bool wantsTicks() const { return true; }
+
+protected:
+    // For one whose wantsTicks() turns true only in calls that then say so by woken(): the
+    // first clock it joins stops asking it while it is idle (a map holds some 200 idle clips,
+    // and asking each reads memory nothing else of the frame touches).
+    explicit Animatable(bool saysWhenWoken) : saysWhenWoken_(saysWhenWoken) {}
+    void woken() const;
+
+private:
+    friend class FrameClock;
+    // The first clock it joined, told when it dies: that clock need not ask its weak reference
+    // whether it still lives (a read of the control block, far from anything else it touches).
+    mutable FrameClock* clock_ = nullptr;
+    bool saysWhenWoken_ = false;
 };
 
 using CallId = std::uint64_t;
@@ -31,6 +51,11 @@ class FrameClock {
 public:
     // The default clock of the run (what clips and particle systems join at birth).
     static FrameClock& main();
+
+    FrameClock() = default;
+    FrameClock(const FrameClock&) = delete;
+    FrameClock& operator=(const FrameClock&) = delete;
+    ~FrameClock();
 
     void add(const std::shared_ptr<Animatable>& a);
     void remove(const Animatable* a);
@@ -66,7 +91,14 @@ private:
     struct Entry {
         std::weak_ptr<Animatable> ref;
         const Animatable* key;
+        bool told;    // key->clock_ is this clock: its death clears key
+        bool sleeps;  // told, and says when woken: left alone while asleep
+        bool asleep = false;
     };
+    friend class Animatable;
+    void forget(const Animatable* a);  // from a dying animatable that joined this clock first
+    void release(const Animatable* a);  // no longer tell this clock about its death
+    void wake(const Animatable* a);
     std::vector<Entry> animatables_;  // key null once removed
     std::vector<Call> calls_;
     Ticks now_ = 0;

@@ -66,7 +66,7 @@ std::shared_ptr<Clip> Clip::create(std::shared_ptr<const ClipData> data, FrameCl
 }
 
 Clip::Clip(Tag, std::shared_ptr<const ClipData> data, FrameClock* clock)
-    : data_(std::move(data)), clock_(clock) {
+    : Animatable(true), data_(std::move(data)), clock_(clock) {
     slots_.resize(static_cast<size_t>(data_->slotCount));
 }
 
@@ -76,6 +76,7 @@ void Clip::play(bool withNested) {
     if (!playing_) {
         playing_ = true;
         acc_ = 0;
+        woken();
     }
     if (withNested) {
         playNested_ = true;
@@ -128,6 +129,7 @@ bool Clip::gotoAndPlay(int frame) {
         return unknown("gotoAndPlay to unknown frame", std::to_string(frame));
     playing_ = true;
     acc_ = 0;
+    woken();
     arrive(frame);
     show();
     return true;
@@ -195,6 +197,7 @@ void Clip::startAsNested() {
     playNested_ = true;
     playing_ = true;
     acc_ = 0;
+    woken();
     arrive(1);
     show();
 }

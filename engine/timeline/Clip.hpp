@@ -56,7 +56,8 @@ public:
     bool gotoAndPlay(std::string_view labelOrFrame);
 
     void advanceTicks(Ticks ticks) override;
-    // A stopped clip showing its frame has nothing to do on a tick.
+    // A stopped clip showing its frame has nothing to do on a tick. Every call that sets it
+    // playing says so to the clock (the frame it shows is always brought up to date at once).
     bool wantsTicks() const override { return playing_ || shownFrame_ != frame_; }
 
     // Clip units per logical unit of the clip's own content. A bundle drawn at twice the pixel

@@ -26,6 +26,23 @@ struct Counter : Animatable {
     bool wantsTicks() const override { return wants; }
 };
 
+// One that says when it is woken: an idle one is asked once, then left alone until then.
+struct Sleeper : Animatable {
+    Sleeper() : Animatable(true) {}
+    Ticks ticks = 0;
+    mutable int asked = 0;
+    bool wants = false;
+    void wake() {
+        wants = true;
+        woken();
+    }
+    void advanceTicks(Ticks t) override { ticks += t; }
+    bool wantsTicks() const override {
+        ++asked;
+        return wants;
+    }
+};
+
 // Advances one tick at a time and notes at which ticks `fired` grew.
 std::vector<Ticks> runAndRecord(FrameClock& clock, const int& fired, Ticks frames) {
     std::vector<Ticks> at;
@@ -285,6 +302,92 @@ TEST(FrameClock, IdleAnimatablesAreSkippedUntilTheyWantTicks) {
     clock.advance(2);
     EXPECT_EQ(idle->ticks, 2);  // woken by the first, ticked in that same tick
     EXPECT_EQ(clock.animatableCount(), 2u);
+}
+
+// The first clock an animatable joins hears of its death; the others find it dead by its weak
+// reference. Either way a dead one is never asked anything, whatever order things end in.
+TEST(FrameClock, AnAnimatableLeavesEveryClockItIsOnWhenItDies) {
+    struct Case {
+        const char* what;
+        bool idle;          // asks wantsTicks only
+        bool removedFirst;  // taken off the first clock before it dies
+        bool firstEndsFirst;
+    };
+    const Case cases[] = {
+        {"ticking", false, false, false},
+        {"idle", true, false, false},
+        {"removed from the first clock", false, true, false},
+        {"the first clock ends first", false, false, true},
+        {"idle, the first clock ends first", true, false, true},
+    };
+    for (const Case& k : cases) {
+        FrameClock second;
+        auto first = std::make_unique<FrameClock>();
+        // Their own allocations (not make_shared), so that the memory of a dead one is freed and
+        // a sanitizer sees any later use of it.
+        std::shared_ptr<Counter> a(new Counter), other(new Counter);
+        a->wants = !k.idle;
+        first->add(a);
+        first->add(other);
+        second.add(a);
+        first->advance(1);
+        second.advance(1);
+        EXPECT_EQ(a->ticks, k.idle ? 0 : 2) << k.what;
+        if (k.removedFirst) first->remove(a.get());
+        if (k.firstEndsFirst) first.reset();
+        a.reset();
+        if (first) {
+            first->advance(2);
+            EXPECT_EQ(first->animatableCount(), 1u) << k.what;
+        }
+        second.advance(2);
+        EXPECT_EQ(second.animatableCount(), 0u) << k.what;
+        EXPECT_EQ(other->ticks, first ? 3 : 1) << k.what;
+        // The survivor of a clock that ended joins another one, which then hears of its death.
+        if (!first) {
+            second.add(other);
+            second.advance(1);
+            EXPECT_EQ(other->ticks, 2) << k.what;
+            other.reset();
+            second.advance(1);
+            EXPECT_EQ(second.animatableCount(), 0u) << k.what;
+        }
+    }
+}
+
+TEST(FrameClock, AnIdleAnimatableThatSaysWhenWokenIsAskedOnceUntilThen) {
+    FrameClock clock, other;
+    auto waker = std::make_shared<Counter>();
+    auto s = std::make_shared<Sleeper>();
+    clock.add(waker);
+    clock.add(s);
+    other.add(s);  // a clock it joined later is not told, and asks every tick
+    clock.advance(5);
+    other.advance(5);
+    EXPECT_EQ(s->asked, 1 + 5);
+    EXPECT_EQ(s->ticks, 0);
+    // Woken by an earlier animatable of the tick: it runs in that same tick.
+    waker->onTick = [&] {
+        s->wake();
+        waker->onTick = nullptr;
+    };
+    clock.advance(3);
+    EXPECT_EQ(s->ticks, 3);
+    // Idle again: asked once more, then left alone; removed and added again, asked afresh.
+    s->wants = false;
+    const int before = s->asked;
+    clock.advance(4);
+    EXPECT_EQ(s->asked, before + 1);
+    clock.remove(s.get());
+    clock.add(s);
+    clock.advance(2);
+    EXPECT_EQ(s->asked, before + 2);
+    EXPECT_EQ(clock.animatableCount(), 2u);
+    s.reset();  // dies asleep
+    clock.advance(1);
+    other.advance(1);
+    EXPECT_EQ(clock.animatableCount(), 1u);
+    EXPECT_EQ(other.animatableCount(), 0u);
 }
 
 TEST(FrameClock, AnimatableAddedDuringATickStartsNextTick) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "BundleFixture.hpp"
 #include "engine/core/Log.hpp"
@@ -107,6 +108,50 @@ TEST_F(ClipTest, TicksAreTurnedIntoTheClipsFrameRateWithoutDrift) {
     h->play();
     tick(10);
     EXPECT_EQ(h->currentFrame(), 6);
+}
+
+// An idle clip is left alone by the clock; each way of setting it playing wakes it in time for
+// the next tick, also from inside another animatable's tick earlier in the same frame.
+TEST_F(ClipTest, AnIdleClipPlaysFromTheNextTickWhateverSetsItPlaying) {
+    struct Poke : Animatable {
+        std::function<void()> fn;
+        void advanceTicks(Ticks) override {
+            if (fn) std::exchange(fn, nullptr)();
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const ClipPtr&)> start;
+        bool fromATick;
+        int frame;  // of the spinner after one tick
+    };
+    const Case cases[] = {
+        {"play", [](const ClipPtr& c) { c->play(); }, false, 2},
+        {"play from a tick", [](const ClipPtr& c) { c->play(); }, true, 2},
+        {"gotoAndPlay", [](const ClipPtr& c) { c->gotoAndPlay(3); }, false, 4},
+        {"gotoAndPlay from a tick", [](const ClipPtr& c) { c->gotoAndPlay(3); }, true, 4},
+    };
+    for (const Case& k : cases) {
+        auto poke = std::make_shared<Poke>();
+        clock.add(poke);  // before the clip: it runs first in a tick
+        auto c = make("spinner");
+        tick(3);
+        ASSERT_EQ(c->currentFrame(), 1) << k.what;
+        if (k.fromATick) poke->fn = [&] { k.start(c); };
+        else k.start(c);
+        tick();
+        EXPECT_EQ(c->currentFrame(), k.frame) << k.what;
+        tick();
+        EXPECT_EQ(c->currentFrame(), k.frame + 1) << k.what;
+        clock.remove(poke.get());
+    }
+    // Nested clips, idle under an idle parent, wake with play(true).
+    auto h = make("holder");
+    auto spin = nested(h, "spin");
+    tick(4);
+    h->play(true);
+    tick();
+    EXPECT_EQ(spin->currentFrame(), 2);
 }
 
 TEST_F(ClipTest, GotoAndStopOnALabelHoldsWhileTheNestedClipGoesOn) {
