@@ -7,13 +7,15 @@
 
 namespace engine {
 
-Tween::Tween(Kind kind, std::weak_ptr<DisplayObject> target, double seconds, TweenOptions&& o)
+Tween::Tween(Kind kind, std::weak_ptr<DisplayObject> target, DisplayObject* raw, double seconds,
+             TweenOptions&& o)
     : kind_(kind),
-      target_(std::move(target)),
+      yoyo_(o.yoyo),
+      repeat_(o.repeat < 0 ? kRepeatForever : o.repeat),
       delay_(secondsToTicks(o.delay)),
       duration_(secondsToTicks(seconds)),
-      repeat_(o.repeat < 0 ? kRepeatForever : o.repeat),
-      yoyo_(o.yoyo),
+      target_(std::move(target)),
+      raw_(raw),
       ease_(o.ease ? std::move(o.ease) : EaseFn(Ease::quadOut)),
       onStart_(std::move(o.onStart)),
       onComplete_(std::move(o.onComplete)) {}
@@ -30,6 +32,18 @@ void Tween::kill() {
 
 bool Tween::step() {
     if (state_ != State::Active) return false;
+    // A running tween's tick that neither starts nor ends it calls nothing outside: the target,
+    // alive now, stays alive while its values are set, so no reference need be taken.
+    if (started_ && kind_ != Kind::Call &&
+        (repeat_ < 0 || elapsed_ + 1 - delay_ < duration_ * (static_cast<Ticks>(repeat_) + 1))) {
+        if (target_.expired()) {  // its screen was released: drop it silently
+            kill();
+            return false;
+        }
+        ++elapsed_;
+        applyAt(*raw_, elapsed_ - delay_);
+        return true;
+    }
     std::shared_ptr<DisplayObject> obj;
     if (kind_ != Kind::Call) {
         obj = target_.lock();

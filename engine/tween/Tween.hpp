@@ -82,23 +82,26 @@ private:
         double end;
     };
 
-    Tween(Kind kind, std::weak_ptr<DisplayObject> target, double seconds, TweenOptions&& options);
+    Tween(Kind kind, std::weak_ptr<DisplayObject> target, DisplayObject* raw, double seconds,
+          TweenOptions&& options);
     // One tick. False when the tween has ended (completed, killed or dropped).
     bool step();
     void applyAt(DisplayObject& obj, Ticks played);
 
+    // What a tick reads comes first, the callbacks last: most ticks touch one or two lines.
+    State state_ = State::Active;
     Kind kind_;
-    std::weak_ptr<DisplayObject> target_;
-    std::vector<Channel> channels_;
+    bool started_ = false;
+    bool yoyo_;
+    int repeat_;
+    Ticks elapsed_ = 0;
     Ticks delay_;
     Ticks duration_;
-    int repeat_;
-    bool yoyo_;
+    std::weak_ptr<DisplayObject> target_;
+    DisplayObject* raw_;  // what target_ refers to, to use while target_ is known to live
+    std::vector<Channel> channels_;
     EaseFn ease_;
     std::function<void()> onStart_, onComplete_;
-    Ticks elapsed_ = 0;
-    bool started_ = false;
-    State state_ = State::Active;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ Tween::Ptr TweenManager::add(Tween::Ptr t) {
 
 Tween::Ptr TweenManager::to(DisplayObject& target, double seconds, std::vector<PropValue> props,
                             TweenOptions options) {
-    Tween::Ptr t(new Tween(Tween::Kind::To, target.weak_from_this(), seconds, std::move(options)));
+    Tween::Ptr t(new Tween(Tween::Kind::To, target.weak_from_this(), &target, seconds, std::move(options)));
     t->channels_.reserve(props.size());
     for (const PropValue& p : props) t->channels_.push_back({p.prop, 0, p.value});
     return add(std::move(t));
@@ -27,7 +27,7 @@ Tween::Ptr TweenManager::to(DisplayObject& target, double seconds, std::vector<P
 
 Tween::Ptr TweenManager::from(DisplayObject& target, double seconds, std::vector<PropValue> props,
                               TweenOptions options) {
-    Tween::Ptr t(new Tween(Tween::Kind::From, target.weak_from_this(), seconds, std::move(options)));
+    Tween::Ptr t(new Tween(Tween::Kind::From, target.weak_from_this(), &target, seconds, std::move(options)));
     t->channels_.reserve(props.size());
     // Read every end value before setting any start value: sizes and scales depend on each other.
     for (const PropValue& p : props) t->channels_.push_back({p.prop, p.value, target.getProp(p.prop)});
@@ -46,14 +46,14 @@ Tween::Ptr deadHandle(Tween::Ptr t) {
 Tween::Ptr TweenManager::to(const std::shared_ptr<DisplayObject>& target, double seconds,
                             std::vector<PropValue> props, TweenOptions options) {
     if (!target)
-        return deadHandle(Tween::Ptr(new Tween(Tween::Kind::To, {}, seconds, std::move(options))));
+        return deadHandle(Tween::Ptr(new Tween(Tween::Kind::To, {}, nullptr, seconds, std::move(options))));
     return to(*target, seconds, std::move(props), std::move(options));
 }
 
 Tween::Ptr TweenManager::from(const std::shared_ptr<DisplayObject>& target, double seconds,
                               std::vector<PropValue> props, TweenOptions options) {
     if (!target)
-        return deadHandle(Tween::Ptr(new Tween(Tween::Kind::From, {}, seconds, std::move(options))));
+        return deadHandle(Tween::Ptr(new Tween(Tween::Kind::From, {}, nullptr, seconds, std::move(options))));
     return from(*target, seconds, std::move(props), std::move(options));
 }
 
@@ -61,7 +61,7 @@ Tween::Ptr TweenManager::delayedCall(double seconds, std::function<void()> fn) {
     TweenOptions o;
     o.delay = seconds;
     o.onComplete = std::move(fn);
-    return add(Tween::Ptr(new Tween(Tween::Kind::Call, {}, 0, std::move(o))));
+    return add(Tween::Ptr(new Tween(Tween::Kind::Call, {}, nullptr, 0, std::move(o))));
 }
 
 void TweenManager::killAll() {
@@ -97,17 +97,16 @@ void TweenManager::advance(Ticks ticks) {
         ~Depth() { --d; }
     };
     for (Ticks s = 0; s < ticks; ++s) {
+        bool ended = false;  // one seen this tick is over: the list is swept after it
         {
             Depth guard(depth_);
             // In order of addition (the later tween on a property wins). Tweens added during the
             // tick wait for the next one; nothing is erased until the tick is over.
             const std::size_t n = tweens_.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                Tween* t = tweens_[i].get();
-                if (t->active()) t->step();
-            }
+            for (std::size_t i = 0; i < n; ++i)
+                if (!tweens_[i]->step()) ended = true;
         }
-        if (depth_ == 0) compact();
+        if (ended && depth_ == 0) compact();
     }
 }
 

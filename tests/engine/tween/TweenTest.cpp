@@ -204,6 +204,32 @@ TEST_F(TweenFixture, RepeatWithoutYoyoRestarts) {
     EXPECT_EQ(completes, 1);
 }
 
+TEST_F(TweenFixture, ARepeatedTweenCompletesOnItsLastTickWithItsFinalValue) {
+    struct Case { double delay; double seconds; int repeat; bool yoyo; Ticks end; double x; };
+    const Case cases[] = {{0, 0.1, 1, false, 12, 6},   {0, 0.1, 1, true, 12, 0},
+                          {0.5, 0.1, 2, false, 48, 6}, {0.5, 0.1, 2, true, 48, 6},
+                          {0, 1.0 / 60, 3, true, 4, 0}, {0.2, 0.05, 0, false, 15, 6}};
+    for (const Case& c : cases) {
+        TweenManager m;
+        auto o = std::make_shared<DisplayObject>();
+        std::vector<Ticks> ends;
+        double xAtEnd = -1;
+        Ticks now = 0;
+        auto t = m.to(o, c.seconds, {{Prop::X, 6}},
+                      {.delay = c.delay, .ease = Ease::linear, .repeat = c.repeat, .yoyo = c.yoyo,
+                       .onComplete = [&] { ends.push_back(now); xAtEnd = o->x(); }});
+        for (now = 1; now <= 100; ++now) {
+            m.advance(1);
+            if (now == c.end - 1) {
+                EXPECT_TRUE(t->active()) << c.end;
+            }
+        }
+        EXPECT_EQ(ends, (std::vector<Ticks>{c.end})) << c.end;
+        EXPECT_EQ(xAtEnd, c.x) << c.end;
+        EXPECT_TRUE(t->completed());
+    }
+}
+
 TEST_F(TweenFixture, RepeatForeverYoyoNeverCompletes) {
     bool completed = false;
     auto t = tm.to(obj, 0.5, {{Prop::Y, 10}},
