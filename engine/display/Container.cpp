@@ -59,6 +59,7 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
         index = std::min(index, children_.size());
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
         ++treeVersion_;
+        noteMoved(child.get());
         return;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
@@ -67,6 +68,7 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
     ++treeVersion_;
+    noteMoved(child.get());
     child->setParent(this);
     if (stage()) dispatchToStaged(child.get(), events::kAddedToStage);
 }
@@ -99,6 +101,7 @@ void Container::detach(DisplayObject* child) {
     DisplayObjectPtr keep = *it;
     children_.erase(it);
     ++treeVersion_;
+    noteMoved(keep.get());
     keep->setParent(nullptr);
 }
 
@@ -168,6 +171,21 @@ void Container::collect(DisplayObject* root, const std::string& type, std::vecto
     }
     if (Container* c = asContainer(root))
         for (auto& child : c->children_) collect(child.get(), type, out);
+}
+
+namespace {
+bool holdsListener(DisplayObject* root, const std::string& type) {
+    if (root->hasEventListener(type)) return true;
+    if (Container* c = asContainer(root))
+        for (const auto& child : c->children())
+            if (holdsListener(child.get(), type)) return true;
+    return false;
+}
+}  // namespace
+
+void Container::noteMoved(DisplayObject* subtree) {
+    static const std::string type = events::kEnterFrame;
+    if (holdsListener(subtree, type)) ++enterFrameTreeVersion_;
 }
 
 DisplayObject* Container::Listening::lock(std::shared_ptr<DisplayObject>& keep) const {

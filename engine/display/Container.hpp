@@ -43,6 +43,9 @@ public:
 
     // Goes up whenever any container's list of children changes (order included).
     static std::uint64_t treeVersion() { return treeVersion_; }
+    // Goes up only when such a change adds, takes off or moves a subtree that holds an
+    // "enterFrame" listener: other changes leave the order of those listeners as it was.
+    static std::uint64_t enterFrameTreeVersion() { return enterFrameTreeVersion_; }
 
 protected:
     // An object that listens for an event, found by a walk of the tree.
@@ -63,6 +66,10 @@ private:
     void detach(DisplayObject* child);
     std::vector<DisplayObjectPtr> children_;
     inline static std::uint64_t treeVersion_ = 0;
+
+    // For enterFrameTreeVersion: counts a change of children that moved this subtree.
+    static void noteMoved(DisplayObject* subtree);
+    inline static std::uint64_t enterFrameTreeVersion_ = 0;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;

@@ -51,11 +51,11 @@ void Stage::broadcastEnterFrame() {
         dispatchEnterFrame(list);
         return;
     }
-    if (!enterFrameFound_ || enterFrameTree_ != treeVersion() || enterFrameListeners_ != listenerVersion()) {
+    if (!enterFrameFound_ || enterFrameTree_ != enterFrameTreeVersion() || enterFrameListeners_ != listenerVersion()) {
         enterFrame_.clear();
         collect(this, events::kEnterFrame, enterFrame_);
         enterFrameFound_ = true;
-        enterFrameTree_ = treeVersion();
+        enterFrameTree_ = enterFrameTreeVersion();
         enterFrameListeners_ = listenerVersion();
     }
     if (enterFrame_.empty()) return;

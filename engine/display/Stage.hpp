@@ -37,8 +37,8 @@ private:
     double w_, h_;
     std::weak_ptr<DisplayObject> touchTarget_;
     void dispatchEnterFrame(const std::vector<Listening>& list);
-    // The "enterFrame" listeners as the last walk found them, and the versions of the tree and
-    // of the listeners it was made from: most frames change neither. Walked in place: a
+    // The "enterFrame" listeners as the last walk found them, and the versions it was made from
+    // (enterFrameTreeVersion, listenerVersion): most frames change neither. Walked in place: a
     // broadcast started by one of its handlers makes a list of its own.
     std::vector<Listening> enterFrame_;
     bool enterFrameFound_ = false;

@@ -371,6 +371,51 @@ TEST(EnterFrame, ChangesBetweenFramesShowInTheNextFrame) {
     EXPECT_EQ(frame(), (std::vector<std::string>{"btn"}));
 }
 
+// Changes of subtrees without listeners leave the list as it was; a change that moves a
+// listener shows, even one deep under containers that listen to nothing themselves.
+TEST(EnterFrame, MovingAListenerDeepInsideASubtreeShowsInTheNextFrame) {
+    Scene s;
+    std::vector<std::string> log;
+    auto listen = [&](DisplayObject* o) {
+        return o->addEventListener(events::kEnterFrame, [&log, o](Event&) { log.push_back(o->name()); });
+    };
+    auto box = std::make_shared<Container>(), inner = std::make_shared<Container>();
+    auto deep = img(1, 1, "deep"), plain = img(1, 1, "plain");
+    box->addChild(inner);
+    inner->addChild(deep);
+    listen(s.top.get());
+    listen(s.btn.get());
+    listen(deep.get());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> frame;
+    } steps[] = {
+        {"box on top", [&] { s.stage->addChild(box); }, {"top", "btn", "deep"}},
+        {"box to the bottom", [&] { s.stage->addChildAt(box, 0); }, {"deep", "top", "btn"}},
+        {"box into group", [&] { s.group->addChild(box); }, {"top", "deep", "btn"}},
+        {"box in group under top", [&] { s.group->addChildAt(box, 0); }, {"deep", "top", "btn"}},
+        {"plain things come and go",
+         [&] {
+             s.stage->addChildAt(plain, 0);
+             s.stage->addChild(s.under);
+             inner->addChild(plain);
+             s.icon->removeFromParent();
+         },
+         {"deep", "top", "btn"}},
+        {"deep out of inner", [&] { inner->removeChild(deep); }, {"top", "btn"}},
+        {"deep back under plain's parent", [&] { inner->addChildAt(deep, 0); }, {"deep", "top", "btn"}},
+        {"btn into box, above inner", [&] { box->addChild(s.btn); }, {"deep", "btn", "top"}},
+        {"box off the stage", [&] { box->removeFromParent(); }, {"top"}},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        log.clear();
+        s.stage->broadcastEnterFrame();
+        EXPECT_EQ(log, step.frame) << step.change;
+    }
+}
+
 TEST(EnterFrame, AnObjectDestroyedByAnEarlierHandlerIsSkipped) {
     Scene s;
     int topCalls = 0;
