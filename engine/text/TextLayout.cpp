@@ -613,11 +613,14 @@ public:
         auto same = [&](const Resolved& e) {
             return e.size26 == size26 && e.bold == bold && e.resolve == resolve && e.requested == family;
         };
-        // A changing text asks for the same style again and again: the last one found first.
-        if (last_ < entries_.size() && same(*entries_[last_])) return *entries_[last_];
+        // A changing text asks for the same style again and again: the last one found first,
+        // one for each way of asking (a layout names the family asked for, its glyph walk the
+        // family resolved: one after the other they would take each other's place).
+        size_t& last = last_[resolve ? 1 : 0];
+        if (last < entries_.size() && same(*entries_[last])) return *entries_[last];
         for (size_t i = 0; i < entries_.size(); ++i)
             if (same(*entries_[i])) {
-                last_ = i;
+                last = i;
                 return *entries_[i];
             }
         if (entries_.size() >= kMax) entries_.clear();
@@ -635,7 +638,7 @@ public:
             generation_ = detail::fontsGeneration();
         }
         entries_.push_back(std::move(e));
-        last_ = entries_.size() - 1;
+        last = entries_.size() - 1;
         return *entries_.back();
     }
 
@@ -667,7 +670,7 @@ private:
     }
 
     std::vector<std::unique_ptr<Resolved>> entries_;
-    size_t last_ = 0;
+    size_t last_[2] = {0, 0};  // asked by a family resolved before, by a name to resolve
     unsigned generation_ = ~0u;
 };
 
