@@ -1,5 +1,6 @@
 #include "engine/text/FontRegistry.hpp"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -57,8 +58,10 @@ struct Registry {
         ++generation;
         ++fontsGeneration;
     }
-    unsigned generation = 0;
-    unsigned fontsGeneration = 0;
+    // Changed under the font mutex; read without it (a text looks them up at every change, and
+    // a lock each time cost more than the rest of looking its style up).
+    std::atomic<unsigned> generation{0};
+    std::atomic<unsigned> fontsGeneration{0};
     FT_Library lib() {
         if (!library && FT_Init_FreeType(&library) != 0) {
             library = nullptr;
@@ -141,10 +144,7 @@ std::string fontPath(const std::string& family, bool bold) {
     return f.regular.empty() ? f.bold : f.regular;
 }
 
-unsigned faceGeneration() {
-    std::lock_guard lock(fontMutex());
-    return registry().generation;
-}
+unsigned faceGeneration() { return registry().generation.load(std::memory_order_acquire); }
 
 bool digitsPairwise(const std::string& path, bool rightToLeft) {
     std::lock_guard lock(fontMutex());
@@ -159,10 +159,7 @@ bool digitsPairwise(const std::string& path, bool rightToLeft) {
     return known == 1;
 }
 
-unsigned fontsGeneration() {
-    std::lock_guard lock(fontMutex());
-    return registry().fontsGeneration;
-}
+unsigned fontsGeneration() { return registry().fontsGeneration.load(std::memory_order_acquire); }
 
 FT_Face face(const std::string& path, double pixelSize) {
     std::lock_guard lock(fontMutex());
