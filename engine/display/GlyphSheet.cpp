@@ -5,11 +5,40 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
 constexpr int kGap = 1;  // between glyphs on the sheet
+
+// n pixels of white (bytes R, G, B, A) with the coverage as alpha: sixteen at a time where the
+// processor has the instructions for it (a new glyph's ink is a thousand pixels or more).
+void whiteWithAlpha(const std::uint8_t* cov, std::uint8_t* rgba, int n) {
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i white = _mm_set1_epi32(0x00FFFFFF);  // R, G, B 255 and A 0, as bytes in memory
+    for (; c + 16 <= n; c += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + c));
+        // Each coverage byte moved to the top byte of its own 32-bit pixel.
+        const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
+        __m128i* out = reinterpret_cast<__m128i*>(rgba + static_cast<std::size_t>(c) * 4);
+        _mm_storeu_si128(out + 0, _mm_or_si128(white, _mm_unpacklo_epi16(zero, lo)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(white, _mm_unpackhi_epi16(zero, lo)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(white, _mm_unpacklo_epi16(zero, hi)));
+        _mm_storeu_si128(out + 3, _mm_or_si128(white, _mm_unpackhi_epi16(zero, hi)));
+    }
+#endif
+    for (; c < n; ++c) {
+        std::uint8_t* px = rgba + static_cast<std::size_t>(c) * 4;
+        px[0] = px[1] = px[2] = 0xFF;
+        px[3] = cov[c];
+    }
 }
+}  // namespace
 
 GlyphSheet& GlyphSheet::shared() {
     static GlyphSheet s;
@@ -115,11 +144,11 @@ GlyphSheet::Entry GlyphSheet::place(const text::GlyphPiece& p) {
         shelfX_ = shelfH_ = 0;
     }
     e.sheetX = shelfX_, e.sheetY = shelfY_;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(e.inkW) * e.inkH * 4, 0xFF);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(e.inkW) * e.inkH * 4);
     for (int r = 0; r < e.inkH; ++r) {
         const std::uint8_t* src = p.coverage + static_cast<std::size_t>(r + y0) * p.width + x0;
         std::uint8_t* dst = rgba.data() + static_cast<std::size_t>(r) * e.inkW * 4;
-        for (int c = 0; c < e.inkW; ++c) dst[c * 4 + 3] = src[c];
+        whiteWithAlpha(src, dst, e.inkW);
     }
     if (!sheet_->replaceRegion(e.sheetX, e.sheetY, e.inkW, e.inkH, rgba.data())) return e;
     e.sheet = sheet_;
