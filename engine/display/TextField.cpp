@@ -49,12 +49,17 @@ void TextField::setBold(bool b) {
 void TextField::setHAlign(HAlign a) {
     if (a == hAlign_) return;
     hAlign_ = a;
+    offsetStale_ = true;
     if (multiLine_) invalidate();
 }
-void TextField::setVAlign(VAlign a) { vAlign_ = a; }
+void TextField::setVAlign(VAlign a) {
+    vAlign_ = a;
+    offsetStale_ = true;
+}
 void TextField::setBoxSize(double w, double h) {
     w_ = w;
     h_ = h;
+    offsetStale_ = true;
 }
 
 text::Style TextField::style() const {
@@ -216,6 +221,7 @@ void TextField::rebuild(double scale) {
     const text::Layout& lay = layout_;
     textW_ = lay.width;
     textH_ = lay.height;
+    offsetStale_ = true;
     multiLine_ = lay.lines.size() > 1;
     builtScale_ = scale;
     dirty_ = false;
@@ -245,12 +251,8 @@ DisplayObject* TextField::hitTest(Point local) {
     return localBounds().contains(local.x, local.y) ? this : nullptr;
 }
 
-void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) {
-    if (!visible()) return;
-    const double a = parentAlpha * alpha();
-    if (a <= 0) return;
-    const double scale = ctx.assetScale() > 0 ? ctx.assetScale() : 1;
-    if (dirty_ || builtScale_ != scale) rebuild(scale);
+// Where the text's bitmap sits in the box (kept: most texts stay where they are, frame after frame).
+void TextField::placeInBox() {
     double ox = 0, oy = 0;
     switch (hAlign_) {
         case HAlign::Left: ox = 0; break;
@@ -262,9 +264,23 @@ void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parent
         case VAlign::Center: oy = (h_ - textH_) / 2; break;
         case VAlign::Bottom: oy = h_ - textH_; break;
     }
+    offsetX_ = ox;
+    offsetY_ = oy;
+}
+
+void TextField::render(RenderContext& ctx, const Matrix& toScreen, double parentAlpha) {
+    if (!visible()) return;
+    const double a = parentAlpha * alpha();
+    if (a <= 0) return;
+    const double scale = ctx.assetScale() > 0 ? ctx.assetScale() : 1;
+    if (dirty_ || builtScale_ != scale) rebuild(scale);
+    if (offsetStale_) {
+        placeInBox();
+        offsetStale_ = false;
+    }
     Matrix offset;
-    offset.tx = ox;
-    offset.ty = oy;
+    offset.tx = offsetX_;
+    offset.ty = offsetY_;
     const Matrix m = offset.then(toScreen);
     if (glyphMode_) {
         // A bitmap pixel on an output pixel: the quads draw what the bitmap would.

@@ -59,6 +59,7 @@ private:
     bool placeGlyphs(const text::Layout& lay, const text::Style& st, double scale);
     bool glyphsLandAsBitmap(const RenderContext& ctx, const Matrix& m, double scale) const;
     bool landsAsBitmap(const RenderContext& ctx, const Matrix& m, double scale);
+    void placeInBox();
     double w_, h_;
     std::string text_, font_;
     double size_;
@@ -99,6 +100,8 @@ private:
     double landSx_ = 0, landSy_ = 0;
     text::Layout layout_;
     double textW_ = 0, textH_ = 0;
+    double offsetX_ = 0, offsetY_ = 0;  // the bitmap's top-left in the box, by the alignment
+    bool offsetStale_ = true;
     bool multiLine_ = false;  // lines of the last layout share the horizontal alignment
     int rebuilds_ = 0;
 };

@@ -182,6 +182,49 @@ TEST_F(TextObjects, TextFieldLinesShareItsHorizontalAlignment) {
     EXPECT_NEAR(canvas.ink(mid, 80).right, 120 - 1, 2.0);
 }
 
+// A field drawn once and then aligned anew, or given another box, or another text, draws where
+// a field made so from the start draws.
+TEST_F(TextObjects, ARealignedFieldDrawsAsOneMadeSo) {
+    struct Step {
+        HAlign h;
+        VAlign v;
+        double w, hgt;
+        const char* text;
+    };
+    const std::vector<Step> steps = {
+        {HAlign::Center, VAlign::Center, 120, 50, "808"}, {HAlign::Left, VAlign::Center, 120, 50, "808"},
+        {HAlign::Left, VAlign::Bottom, 120, 50, "808"},   {HAlign::Left, VAlign::Bottom, 90, 60, "808"},
+        {HAlign::Right, VAlign::Bottom, 90, 60, "808"},   {HAlign::Right, VAlign::Top, 90, 60, "808"},
+        {HAlign::Right, VAlign::Top, 90, 60, "12"},
+        {HAlign::Center, VAlign::Bottom, 140, 40, "12"},
+    };
+    for (double scale : {1.0, 2.0}) {
+        TextField f(120, 50, "808", "Arial", 20, 0xFFFFFF, true);
+        f.setPosition(10, 5);
+        Canvas canvas(160, 90, scale);
+        Step was = steps.front();
+        canvas.frame(f);
+        for (const Step& st : steps) {
+            // One change at a time, as a game makes them.
+            if (st.h != was.h) f.setHAlign(st.h);
+            if (st.v != was.v) f.setVAlign(st.v);
+            if (st.w != was.w || st.hgt != was.hgt) f.setBoxSize(st.w, st.hgt);
+            if (std::string(st.text) != was.text) f.setText(st.text);
+            was = st;
+            canvas.frame(f);
+            TextField fresh(st.w, st.hgt, st.text, "Arial", 20, 0xFFFFFF, true);
+            fresh.setPosition(10, 5);
+            fresh.setHAlign(st.h);
+            fresh.setVAlign(st.v);
+            Canvas b(160, 90, scale);
+            b.frame(fresh);
+            ASSERT_GT(b.ink().pixels, 0);
+            EXPECT_TRUE(canvas.pixels() == b.pixels())
+                << st.text << " in " << st.w << " x " << st.hgt << " at scale " << scale;
+        }
+    }
+}
+
 TEST_F(TextObjects, TextFieldHitTestIsItsBox) {
     TextField f(60, 50, "7");
     EXPECT_EQ(f.hitTest({1, 1}), &f);  // far from the glyph, still inside the box
