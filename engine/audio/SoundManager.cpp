@@ -60,6 +60,7 @@ void SoundManager::registerSound(const std::string& id, std::shared_ptr<SoundAss
     if (it != sounds_.end()) {
         onUnregistered(it->second);
         slot = it->second.slot;
+        last_ = nullptr;
         sounds_.erase(it);
     } else {
         order_.push_back(id);
@@ -72,8 +73,11 @@ void SoundManager::registerSound(const std::string& id, std::shared_ptr<SoundAss
 bool SoundManager::isRegistered(const std::string& id) const { return sounds_.count(id) != 0; }
 
 const SoundManager::Sound* SoundManager::find(const std::string& id) const {
+    if (last_ && last_->id == id) return last_;
     auto it = sounds_.find(id);
-    return it == sounds_.end() ? nullptr : &it->second;
+    if (it == sounds_.end()) return nullptr;
+    last_ = &it->second;
+    return last_;
 }
 
 const SoundManager::Sound* SoundManager::findOrLog(const std::string& id, const char* what) const {
@@ -110,7 +114,7 @@ void SoundManager::stop(const std::string& id) {
 }
 
 void SoundManager::stopAll() {
-    for (const std::string& id : order_) onStop(*find(id));
+    for (auto& [id, s] : sounds_) onStop(s);
 }
 
 void SoundManager::setVolume(const std::string& id, double volume) {
@@ -151,10 +155,8 @@ void SoundManager::muteGroup(const std::string& group, bool muted) {
         muted_.insert(group);
     else
         muted_.erase(group);
-    for (const std::string& id : order_) {
-        const Sound& s = *find(id);
+    for (auto& [id, s] : sounds_)
         if (s.group == group) onEffectiveVolume(s, effectiveOf(s));
-    }
     notify({SoundEvent::Kind::Mute, {}, group, muted ? 1.0 : 0.0});
 }
 

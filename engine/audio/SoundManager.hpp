@@ -1,11 +1,11 @@
 #pragma once
-#include <functional>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/SoundAsset.hpp"
@@ -107,8 +107,11 @@ private:
     const Sound* findOrLog(const std::string& id, const char* what) const;
     void notify(const SoundEvent& e);
 
-    std::unordered_map<std::string, Sound> sounds_;
+    std::map<std::string, Sound> sounds_;
     std::vector<std::string> order_;
+    // What find() found last, as the count-up plays one effect every frame; null once a
+    // registration replaced a sound.
+    mutable const Sound* last_ = nullptr;
     std::set<std::string> muted_;
     Observer observer_;
 };

@@ -209,6 +209,9 @@ TEST(RecordingSoundManager, PlayCountsFollowTheIdThroughReRegistration) {
     m.play("CountingSfx");
     m.registerSound("CountingSfx", nullptr, 0.5, "UI", 0);
     m.play("CountingSfx");
+    ASSERT_EQ(m.events().size(), 3u);  // the play after it is the new sound's
+    EXPECT_EQ(m.events()[2].group, "UI");
+    EXPECT_DOUBLE_EQ(m.events()[2].value, 0.5);
     m.registerSound("CheerFinal", nullptr, 0.8, "SFX", 0);
     m.play("CheerFinal");
     EXPECT_EQ(m.playCount("CountingSfx"), 3);
