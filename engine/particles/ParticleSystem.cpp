@@ -32,7 +32,8 @@ D2 load2(const double* v) {
     return r;
 }
 
-static_assert(sizeof(F2) == sizeof(SDL_FPoint) && sizeof(std::uint64_t) == sizeof(SDL_FPoint));
+static_assert(sizeof(F2) == sizeof(SDL_FPoint) && sizeof(std::uint64_t) == sizeof(SDL_FPoint) &&
+              sizeof(SDL_FPoint[4]) == sizeof(std::uint64_t[4]));
 static_assert(offsetof(Particle, y) == offsetof(Particle, x) + sizeof(double) &&
               offsetof(Particle, vy) == offsetof(Particle, vx) + sizeof(double));
 
@@ -297,11 +298,9 @@ void ParticleSystem::render(RenderContext& ctx, const Matrix& toScreen, double p
     const D2 mx = {toScreen.a, toScreen.b}, my = {toScreen.c, toScreen.d}, mt = {toScreen.tx, toScreen.ty};
     const D2 alphaLanes = {1, a};
     // Each corner's texture point as one word, stored with one move.
+    const SDL_FPoint points[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     std::uint64_t uv[4];
-    for (int k = 0; k < 4; ++k) {
-        const SDL_FPoint point{k == 0 || k == 3 ? u0 : u1, k < 2 ? v0 : v1};
-        std::memcpy(&uv[k], &point, sizeof point);
-    }
+    std::memcpy(uv, points, sizeof uv);
     const Corners corners{mx, my, mt, scale, floatScale, alphaLanes, aspect, uv};
     // In runs of particles: their sines and cosines first, in a loop that keeps nothing else
     // across the library call, then the corners with every constant held in registers.
