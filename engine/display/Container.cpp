@@ -184,8 +184,8 @@ bool holdsListener(DisplayObject* root, const std::string& type) {
 }  // namespace
 
 void Container::noteMoved(DisplayObject* subtree) {
-    static const std::string type = events::kEnterFrame;
-    if (holdsListener(subtree, type)) ++enterFrameTreeVersion_;
+    // Made here, not kept in a static: objects released at exit still take children off.
+    if (holdsListener(subtree, std::string(events::kEnterFrame))) ++enterFrameTreeVersion_;
 }
 
 DisplayObject* Container::Listening::lock(std::shared_ptr<DisplayObject>& keep) const {
