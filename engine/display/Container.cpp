@@ -156,8 +156,18 @@ void Container::render(RenderContext& ctx, const Matrix& toScreen, double parent
     // under is still the one given (a matrix of someone else's, the root's or a pressed button's,
     // is compared bit for bit).
     const std::uint64_t version = &toScreen == &toScreen_ ? toScreenVersion_ : 0;
-    for (const DisplayObjectPtr& p : children_) {
-        DisplayObject* c = p.get();
+    // Indexed, as a child's render may change the list. The next child is asked of the memory
+    // while this one draws: the objects are seldom still in the cache by the next frame, and the
+    // walk waited for each one's first field.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        DisplayObject* c = children_[i].get();
+        if (i + 1 < children_.size()) {
+            const char* next = reinterpret_cast<const char*>(children_[i + 1].get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+            __builtin_prefetch(next + sizeof(DisplayObject));  // the type's own fields
+        }
         if (!c->visible_) continue;
         c->render(ctx, c->toScreenUnder(toScreen, version), a);
     }

@@ -422,6 +422,30 @@ TEST_F(Canvas, EachFrameDrawsWhereTheObjectAndItsParentsAreNow) {
     }
 }
 
+// An object that, drawn the first time, puts more quads in its container (enough to move the
+// list in memory): the walk goes on over the list as it is now, and draws them in that frame.
+TEST_F(Canvas, AChildThatAddsToItsContainerWhileDrawnIsWalkedPast) {
+    struct Grower : DisplayObject {
+        bool grown = false;
+        void render(RenderContext&, const Matrix&, double) override {
+            if (grown) return;
+            grown = true;
+            for (int k = 0; k < 40; ++k) {
+                auto q = std::make_shared<Quad>(1, 1, 0x00FF00);
+                q->setPosition(k, 30);
+                parent()->addChild(q);
+            }
+        }
+    };
+    auto box = std::make_shared<Container>();
+    box->addChild(std::make_shared<Grower>());
+    stage->addChild(box);
+    draw();
+    ASSERT_EQ(box->numChildren(), 41u);
+    EXPECT_EQ(at(0, 30), kGreenPx);
+    EXPECT_EQ(at(39, 30), kGreenPx);
+}
+
 TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
     SDL_Vertex v[3] = {{{1, 1}, {255, 0, 0, 255}, {0, 0}},
                        {{9, 1}, {255, 0, 0, 255}, {0, 0}},
