@@ -94,6 +94,9 @@ public:
     virtual Rect localBounds() const { return {}; }
 
 protected:
+    // The version of m when it is this object's own matrix to the output (as the walk gives it
+    // to render), else 0: a new version for each new value, never the same for two objects.
+    std::uint64_t versionOf(const Matrix& m) const { return &m == &toScreen_ ? toScreenVersion_ : 0; }
     friend class Container;
     friend class Stage;
     virtual void setParent(Container* p) { parent_ = p; }

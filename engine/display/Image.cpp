@@ -20,7 +20,7 @@ void Image::render(RenderContext& ctx, const Matrix& toScreen, double parentAlph
     if (!visible() || !texture_) return;
     double a = parentAlpha * alpha();
     if (a <= 0) return;
-    ctx.drawTexture(*texture_, toScreen, a, color_);
+    ctx.drawTexture(*texture_, toScreen, versionOf(toScreen), a, color_, kept_);
 }
 
 Quad::Quad(double width, double height, unsigned rgb) : w_(width), h_(height), color_(rgb) {}

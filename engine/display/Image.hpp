@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/RenderContext.hpp"
 #include "engine/display/Texture.hpp"
 
 namespace engine {
@@ -22,6 +23,7 @@ public:
 private:
     TexturePtr texture_;
     unsigned color_ = 0xFFFFFF;
+    RenderContext::KeptQuad kept_;  // the last frame's quad, while it holds
 };
 
 // A plain coloured rectangle.

@@ -261,7 +261,9 @@ namespace {
     const int pw = sheet.pixelWidth(), ph = sheet.pixelHeight();
     if (pw <= 0 || ph <= 0 || tex.region.width <= 0 || tex.region.height <= 0) return false;
     const double scale = tex.scale > 0 ? tex.scale : 1;
+    static std::uint64_t lastMade = 0;
     Texture::DrawnQuad& d = tex.drawn;
+    d.made = ++lastMade;
     d.region = tex.region, d.scale = tex.scale, d.frameX = tex.frameX, d.frameY = tex.frameY;
     d.pixelWidth = pw, d.pixelHeight = ph;
     d.x1 = tex.frameX + tex.region.width / scale, d.y1 = tex.frameY + tex.region.height / scale;
@@ -289,20 +291,63 @@ bool RenderContext::sheetQuad(const Texture& tex, const TextureSheet& sheet, She
     return sheetQuadOf(tex, sheet, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1);
 }
 
-void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
+namespace {
+[[gnu::always_inline]] inline bool sameBits(double p, double q) {
+    return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+}
+
+// Four vertices, in five moves: a plain copy of 80 bytes becomes a string move, slow to start.
+[[gnu::always_inline]] inline void copyQuad(SDL_Vertex* to, const SDL_Vertex* from) {
+    static_assert(sizeof(SDL_Vertex) * 4 == 80);
+#if defined(__SSE2__)
+    auto* t = reinterpret_cast<__m128i*>(to);
+    const auto* f = reinterpret_cast<const __m128i*>(from);
+    const __m128i a = _mm_loadu_si128(f), b = _mm_loadu_si128(f + 1), c = _mm_loadu_si128(f + 2),
+                  d = _mm_loadu_si128(f + 3), e = _mm_loadu_si128(f + 4);
+    _mm_storeu_si128(t, a), _mm_storeu_si128(t + 1, b), _mm_storeu_si128(t + 2, c);
+    _mm_storeu_si128(t + 3, d), _mm_storeu_si128(t + 4, e);
+#else
+    std::memcpy(to, from, 4 * sizeof(SDL_Vertex));
+#endif
+}
+}  // namespace
+
+template <bool Keep>
+[[gnu::always_inline]] inline void RenderContext::drawSheetQuad(const Texture& tex, const Matrix& m,
+                                                                std::uint64_t version, double alpha,
+                                                                unsigned rgb, KeptQuad* kept) {
     const TextureSheet* sheet = tex.sheet.get();
     if (!sheet) return;
     // Most quads go straight into the batch: the sheet's copy is whole, the batch is one of
     // quads with room for one more, and the quad is not one to cut. They take no call.
     SDL_Texture* t = sheet->readyTexture(renderer_);
     if (!t || !quadsOnly_ || vEnd_ - vOut_ < 4 || (software_ && (m.b != 0 || m.c != 0))) {
+        if constexpr (Keep) kept->version = 0;
         drawTextureAnyhow(tex, m, alpha, rgb);
         return;
     }
-    double x0, y0, x1, y1;
-    float u0, v0, u1, v1;
-    if (!sheetQuadOf(tex, *sheet, x0, y0, x1, y1, u0, v0, u1, v1)) return;
-    writeCell(vOut_, x0, y0, x1, y1, m, colorOf(rgb, alpha), u0, v0, u1, v1);
+    const Texture::DrawnQuad& d = tex.drawn;
+    if (!drawnStill(tex, d, sheet->pixelWidth(), sheet->pixelHeight()) && !remakeDrawn(tex, *sheet)) [[unlikely]]
+        return;
+    if constexpr (Keep) {
+        // The same matrix, quad, colour and scale make the same corners, bit for bit.
+        if (version != 0 && kept->version == version && kept->made == d.made && sameBits(kept->alpha, alpha) &&
+            kept->rgb == rgb && sameBits(kept->sx, sx_) && sameBits(kept->sy, sy_)) {
+            copyQuad(vOut_, kept->v);
+        } else {
+            writeCell(vOut_, d.frameX, d.frameY, d.x1, d.y1, m, colorOf(rgb, alpha), d.u0, d.v0, d.u1, d.v1);
+            // Kept once the matrix stood still over two draws: what moves each frame (a clip's
+            // parts) would only pay for the keeping.
+            if (version != 0 && version == kept->seen) {
+                copyQuad(kept->v, vOut_);
+                kept->version = version, kept->made = d.made, kept->alpha = alpha, kept->rgb = rgb;
+                kept->sx = sx_, kept->sy = sy_;
+            }
+            kept->seen = version;
+        }
+    } else {
+        writeCell(vOut_, d.frameX, d.frameY, d.x1, d.y1, m, colorOf(rgb, alpha), d.u0, d.v0, d.u1, d.v1);
+    }
     ++cells_;
     ++quads_;
     // Every other quad or so starts a batch: it is written past the batch before it all the same,
@@ -314,6 +359,15 @@ void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alph
     vOut_ += 4;
 }
 
+void RenderContext::drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
+    drawSheetQuad<false>(tex, m, 0, alpha, rgb, nullptr);
+}
+
+void RenderContext::drawTexture(const Texture& tex, const Matrix& m, std::uint64_t version, double alpha,
+                                unsigned rgb, KeptQuad& kept) {
+    drawSheetQuad<true>(tex, m, version, alpha, rgb, &kept);
+}
+
 void RenderContext::startBatchWithLast(SDL_Texture* t) {
     const SDL_Vertex* last = vOut_;
     submit();
@@ -322,7 +376,7 @@ void RenderContext::startBatchWithLast(SDL_Texture* t) {
     sheetsOnly_ = true;
     // The batch before held quads only (drawTexture comes here for no other), so its four-vertex
     // steps keep the two places apart or the same.
-    if (vOut_ != last) std::memcpy(vOut_, last, 4 * sizeof(SDL_Vertex));
+    if (vOut_ != last) copyQuad(vOut_, last);
     vOut_ += 4;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <SDL.h>
@@ -43,6 +44,20 @@ public:
 
     // A textured quad: the texture's full logical rectangle, transformed by m (logical -> stage).
     void drawTexture(const Texture& tex, const Matrix& m, double alpha, unsigned rgb = 0xFFFFFF);
+    // An object's last quad, kept to be copied again while what it was made of holds: the
+    // object's matrix (by its version, 0 when not known), the texture's quad, alpha, colour and
+    // the output scale. Most objects stand still, and their four corners come out the same.
+    struct KeptQuad {
+        std::uint64_t version = 0;  // 0: nothing kept
+        std::uint64_t seen = 0;     // the matrix's version at the last draw
+        std::uint64_t made = 0;     // the texture's quad it came of
+        double alpha = 0, sx = 0, sy = 0;
+        unsigned rgb = 0;
+        SDL_Vertex v[4];
+    };
+    // The same, given the version of m (0: unknown) and the caller's kept quad.
+    void drawTexture(const Texture& tex, const Matrix& m, std::uint64_t version, double alpha, unsigned rgb,
+                     KeptQuad& kept);
     // A solid quad of w x h logical units.
     void drawQuad(double w, double h, const Matrix& m, double alpha, unsigned rgb);
     // Raw vertices with positions in logical stage coordinates (scaled here like every quad);
@@ -88,6 +103,9 @@ private:
     };
     // False when the texture shows nothing.
     static bool sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q);
+    template <bool Keep>
+    void drawSheetQuad(const Texture& tex, const Matrix& m, std::uint64_t version, double alpha, unsigned rgb,
+                       KeptQuad* kept);
     // drawTexture's ways for the quads it does not write in the batch as it is.
     void drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb);
     // The four vertices just past the batch start the next one, of t.

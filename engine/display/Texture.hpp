@@ -150,6 +150,9 @@ struct Texture {
         int pixelWidth = 1, pixelHeight = 1;
         double x1 = 1, y1 = 1;  // x0, y0 are frameX, frameY
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        // A new number from one counter each time a quad is made, so that one names what it
+        // holds (0: the first one above); a copy of the texture copies it with the quad.
+        std::uint64_t made = 0;
     };
     mutable DrawnQuad drawn;
 

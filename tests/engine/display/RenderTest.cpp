@@ -446,6 +446,68 @@ TEST_F(Canvas, AChildThatAddsToItsContainerWhileDrawnIsWalkedPast) {
     EXPECT_EQ(at(39, 30), kGreenPx);
 }
 
+// An image that stood still for frames draws what it is now after any one change: its alpha or
+// its container's, its colour, its texture's fields (set directly, or by another image of the
+// same texture drawn first), another texture, the output's scale.
+TEST_F(Canvas, AnImageThatStoodStillDrawsEachChangeOfWhatItIsDrawnWith) {
+    struct Case {
+        const char* what;
+        std::function<void(Container&, Image&, const TexturePtr&)> change;
+        double scale;
+        std::vector<std::pair<Point, Rgba>> expect;  // output pixels after the change
+    };
+    const Rgba half{128, 128, 128, 255};
+    const std::vector<Case> cases = {
+        {"nothing changes", [](Container&, Image&, const TexturePtr&) {}, 1, {{{11, 11}, kWhitePx}, {{17, 13}, kWhitePx}}},
+        {"its alpha", [](Container&, Image& i, const TexturePtr&) { i.setAlpha(0.5); }, 1, {{{11, 11}, half}}},
+        {"its container's alpha", [](Container& c, Image&, const TexturePtr&) { c.setAlpha(0.5); }, 1, {{{11, 11}, half}}},
+        {"its colour", [](Container&, Image& i, const TexturePtr&) { i.setColor(0x00FF00); }, 1, {{{11, 11}, kGreenPx}}},
+        {"its texture's region", [](Container&, Image&, const TexturePtr& t) { t->region.width = 4; }, 1,
+         {{{11, 11}, kWhitePx}, {{15, 11}, kBlackPx}}},
+        {"its texture's region, drawn first by another image",
+         [](Container& c, Image&, const TexturePtr& t) {
+             auto other = std::make_shared<Image>(t);
+             other->setPosition(40, 40);
+             c.addChildAt(other, 0);
+             t->region.width = 4;
+         },
+         1, {{{11, 11}, kWhitePx}, {{15, 11}, kBlackPx}, {{41, 41}, kWhitePx}}},
+        {"another texture",
+         [](Container&, Image& i, const TexturePtr&) {
+             i.setTexture(Texture::fromSheet(makeSheet(8, 4, [](int, int) { return kGreen; }), 1));
+         },
+         1, {{{11, 11}, kGreenPx}}},
+        {"the output's scale", [](Container&, Image&, const TexturePtr&) {}, 2, {{{21, 21}, kWhitePx}, {{33, 27}, kWhitePx}}},
+    };
+    // Frames as the game draws them: over kept storage, so that even the first quad finds room.
+    RenderContext::Storage keep;
+    auto frame = [&](double scale) {
+        RenderContext ctx(ren, scale, scale, 1, &keep);
+        stage->renderAll(ctx);
+        SDL_RenderFlush(ren);
+    };
+    for (const Case& c : cases) {
+        auto tex = white(8, 4);
+        auto box = std::make_shared<Container>();
+        auto img = std::make_shared<Image>(tex);
+        img->setPosition(10, 10);
+        box->addChild(img);
+        stage->addChild(box);
+        for (int f = 0; f < 4; ++f) frame(1);
+        c.change(*box, *img, tex);
+        clear();
+        frame(c.scale);
+        for (const auto& [p, want] : c.expect) {
+            const Rgba got = at(int(p.x), int(p.y));
+            EXPECT_NEAR(got.r, want.r, 2) << c.what << " at " << p.x << "," << p.y << " got " << got;
+            EXPECT_NEAR(got.g, want.g, 2) << c.what << " at " << p.x << "," << p.y << " got " << got;
+            EXPECT_NEAR(got.b, want.b, 2) << c.what << " at " << p.x << "," << p.y << " got " << got;
+        }
+        box->removeFromParent();
+        clear();
+    }
+}
+
 TEST_F(Canvas, RawVerticesAreScaledAndBatched) {
     SDL_Vertex v[3] = {{{1, 1}, {255, 0, 0, 255}, {0, 0}},
                        {{9, 1}, {255, 0, 0, 255}, {0, 0}},
