@@ -36,15 +36,16 @@ Pose poseOf(const ElementData& e, const ElementData* to, double t, double scale)
 // Bit for bit, so that 0 and -0 still count as different values.
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// What DisplayObject::setAlpha keeps of a value.
+// What DisplayObject::setAlpha keeps of a value. Should the two differ, the alpha is merely
+// written every frame.
 double keptAlpha(double v) {
     if (std::isnan(v)) v = 0;
     return std::clamp(v, 0.0, 1.0);
 }
 
-// Writes only what differs: every write marks the object's matrix for a new sine, cosine and
-// product, and most elements stand still from one frame to the next. The object ends up exactly
-// as if every field had been written.
+// Writes only what differs: a write of the transform marks the object's matrix for a new sine,
+// cosine and product (alpha and name cost a call each), and most elements stand still from one
+// frame to the next. The object ends up exactly as if every field had been written.
 void apply(DisplayObject& o, const Pose& p, const std::string& name) {
     if (!same(o.x(), p.x) || !same(o.y(), p.y)) o.setPosition(p.x, p.y);
     if (!same(o.scaleX(), p.scaleX)) o.setScaleX(p.scaleX);
