@@ -7,6 +7,13 @@
 
 namespace engine {
 
+namespace {
+
+// Ticks of all the plays of a tween that repeats a set number of times.
+Ticks allPlays(Ticks duration, int repeat) { return duration * (static_cast<Ticks>(repeat) + 1); }
+
+}  // namespace
+
 Tween::Tween(Kind kind, std::weak_ptr<DisplayObject> target, DisplayObject* raw, double seconds,
              TweenOptions&& o)
     : kind_(kind),
@@ -35,7 +42,7 @@ bool Tween::step() {
     // A running tween's tick that neither starts nor ends it calls nothing outside: the target,
     // alive now, stays alive while its values are set, so no reference need be taken.
     if (started_ && kind_ != Kind::Call &&
-        (repeat_ < 0 || elapsed_ + 1 - delay_ < duration_ * (static_cast<Ticks>(repeat_) + 1))) {
+        (repeat_ < 0 || elapsed_ + 1 - delay_ < allPlays(duration_, repeat_))) {
         if (target_.expired()) {  // its screen was released: drop it silently
             kill();
             return false;
@@ -70,7 +77,7 @@ bool Tween::step() {
 
     bool last = duration_ <= 0;
     if (!last && repeat_ >= 0) {
-        const Ticks total = duration_ * (static_cast<Ticks>(repeat_) + 1);
+        const Ticks total = allPlays(duration_, repeat_);
         if (played >= total) {
             played = total;
             last = true;
