@@ -34,7 +34,6 @@ Container* asContainer(DisplayObject* o) {
 Container::~Container() {
     // Children held elsewhere outlive us; they must not point back at a dead parent.
     for (auto& c : children_) c->setParent(nullptr);
-    ++treeVersion_;
 }
 
 void Container::addChild(const DisplayObjectPtr& child) { addChildAt(child, children_.size()); }
@@ -58,7 +57,6 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
         children_.erase(it);
         index = std::min(index, children_.size());
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
-        ++treeVersion_;
         noteMoved(child.get());
         return;
     }
@@ -67,7 +65,6 @@ void Container::addChildAt(const DisplayObjectPtr& childRef, size_t index) {
     if (child->parent_) child->parent_->detach(child.get());
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
-    ++treeVersion_;
     noteMoved(child.get());
     child->setParent(this);
     if (stage()) dispatchToStaged(child.get(), events::kAddedToStage);
@@ -100,7 +97,6 @@ void Container::detach(DisplayObject* child) {
     if (it == children_.end()) return;
     DisplayObjectPtr keep = *it;
     children_.erase(it);
-    ++treeVersion_;
     noteMoved(keep.get());
     keep->setParent(nullptr);
 }

@@ -41,10 +41,9 @@ public:
     // skipped.
     void broadcastEvent(Event& e);
 
-    // Goes up whenever any container's list of children changes (order included).
-    static std::uint64_t treeVersion() { return treeVersion_; }
-    // Goes up only when such a change adds, takes off or moves a subtree that holds an
-    // "enterFrame" listener: other changes leave the order of those listeners as it was.
+    // Goes up when a change of any container's children (order included) adds, takes off or
+    // moves a subtree that holds an "enterFrame" listener: other changes leave the order of
+    // those listeners as it was.
     static std::uint64_t enterFrameTreeVersion() { return enterFrameTreeVersion_; }
 
 protected:
@@ -65,7 +64,6 @@ private:
     // Unlinks a child with no events.
     void detach(DisplayObject* child);
     std::vector<DisplayObjectPtr> children_;
-    inline static std::uint64_t treeVersion_ = 0;
 
     // For enterFrameTreeVersion: counts a change of children that moved this subtree.
     static void noteMoved(DisplayObject* subtree);
