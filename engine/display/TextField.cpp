@@ -90,10 +90,7 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
         if (!ok) return;
         if (2 * at + 2 > kept_.size()) kept_.resize(2 * at + 2);
         KeptGlyph* k = &kept_[2 * at++];
-        const GlyphSheet::Entry* e = nullptr;
-        if (k[0].same(s)) {
-            e = &k[0].entry;
-        } else {
+        if (!k[0].same(s)) {
             if (k[1].same(s)) {
                 std::swap(k[0], k[1]);
             } else {
@@ -119,13 +116,10 @@ bool TextField::placeGlyphs(const text::Layout& lay, const text::Style& st, doub
                 k[0].dy = s.dy;
                 k[0].entry = *had;
             }
-            e = &k[0].entry;
         }
+        // Kept entries are on a sheet or have no ink (those not on one are never kept).
+        const GlyphSheet::Entry* e = &k[0].entry;
         if (e->inkW == 0) return;
-        if (!e->sheet) {
-            ok = false;
-            return;
-        }
         // The ink, cut to the bitmap as rasterize cuts it.
         const int ix = s.x + e->offsetX + e->inkX, iy = s.y + e->offsetY + e->inkY;
         const InkBox b{std::max(0, ix), std::max(0, iy), std::min(w, ix + e->inkW), std::min(h, iy + e->inkH)};
