@@ -115,7 +115,6 @@ void warm(hb_face_t* face) {
     hb_font_destroy(font);
 }
 
-
 Registry& registry() {
     static Registry r;
     return r;

@@ -633,7 +633,6 @@ public:
         if (detail::fontsGeneration() != generation_) {
             // Faces were closed on the way (too many sizes): what is kept may point at them.
             entries_.clear();
-            generation_ = detail::fontsGeneration();
             fill(*e, pixelSize);
             generation_ = detail::fontsGeneration();
         }
