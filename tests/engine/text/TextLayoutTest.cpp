@@ -33,6 +33,16 @@ Style arabic(double size = 16, double wrap = 0, Align align = Align::Right, doub
     return s;
 }
 
+// Latin digits and words, centred in a left-to-right paragraph.
+Style centredLatin() {
+    Style s;
+    s.family = "Liberation Sans";
+    s.size = 21;
+    s.align = Align::Center;
+    s.direction = Direction::LeftToRight;
+    return s;
+}
+
 // Width of a text laid out on one line.
 double oneLineWidth(const std::string& t, Style s, double scale = 1) {
     s.wrapWidth = 0;
@@ -349,11 +359,7 @@ TEST_F(TextLayoutTest, RasterizedBitmapHasTheLayoutSizeAndColouredInkWhereTheLin
 // them, alone or after texts that share its glyphs at other origins, has the very bytes of the
 // same text with every glyph rendered afresh.
 TEST_F(TextLayoutTest, KeptGlyphsDrawTheSameBytesAsGlyphsRenderedAfresh) {
-    Style latin;
-    latin.family = "Liberation Sans";
-    latin.size = 21;
-    latin.align = Align::Center;
-    latin.direction = Direction::LeftToRight;
+    const Style latin = centredLatin();
     Style boldLatin = latin;
     boldLatin.bold = true;
     boldLatin.size = 13.5;
@@ -394,11 +400,7 @@ TEST_F(TextLayoutTest, KeptGlyphsDrawTheSameBytesAsGlyphsRenderedAfresh) {
 // The spots of a layout lead to the very glyphs forEachGlyph hands out, in its order: same
 // glyph, origin and place, and a spot's glyph keeps its place from the spot's pixel.
 TEST_F(TextLayoutTest, EachGlyphSpotLeadsToTheGlyphBlitThere) {
-    Style latin;
-    latin.family = "Liberation Sans";
-    latin.size = 21;
-    latin.align = Align::Center;
-    latin.direction = Direction::LeftToRight;
+    const Style latin = centredLatin();
     for (double scale : {1.0, 2.0})
         for (const auto& [text, style] : std::vector<std::pair<std::string, Style>>{
                  {"1209 3487", latin}, {"Score: 408!", latin}, {kTurtle, arabic(16)}, {kLong, arabic(15, 200)}}) {
