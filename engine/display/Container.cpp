@@ -151,7 +151,7 @@ void Container::render(RenderContext& ctx, const Matrix& toScreen, double parent
     // Given our own matrix, its version tells each child whether the one it was last worked out
     // under is still the one given (a matrix of someone else's, the root's or a pressed button's,
     // is compared bit for bit).
-    const std::uint64_t version = &toScreen == &toScreen_ ? toScreenVersion_ : 0;
+    const std::uint64_t version = versionOf(toScreen);
     // Indexed, as a child's render may change the list. The next child is asked of the memory
     // while this one draws: the objects are seldom still in the cache by the next frame, and the
     // walk waited for each one's first field.
