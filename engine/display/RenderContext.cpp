@@ -30,6 +30,10 @@ namespace {
     }
     return {Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
 }
+
+[[gnu::always_inline]] inline bool sameBits(double p, double q) {
+    return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+}
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale,
@@ -274,26 +278,11 @@ namespace {
     return true;
 }
 
-// The quad's corners and texture coordinates: kept with the texture, made again when what they
-// come of changed (a region or scale set anew, a sheet of another size put in).
-[[gnu::always_inline]] inline bool sheetQuadOf(const Texture& tex, const TextureSheet& sheet, double& x0, double& y0,
-                                               double& x1, double& y1, float& u0, float& v0, float& u1, float& v1) {
-    const Texture::DrawnQuad& d = tex.drawn;
-    if (!drawnStill(tex, d, sheet.pixelWidth(), sheet.pixelHeight()) && !remakeDrawn(tex, sheet)) [[unlikely]]
-        return false;
-    x0 = d.frameX, y0 = d.frameY, x1 = d.x1, y1 = d.y1;
-    u0 = d.u0, v0 = d.v0, u1 = d.u1, v1 = d.v1;
-    return true;
-}
-}  // namespace
-
-bool RenderContext::sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q) {
-    return sheetQuadOf(tex, sheet, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1);
-}
-
-namespace {
-[[gnu::always_inline]] inline bool sameBits(double p, double q) {
-    return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+// Whether tex.drawn holds the texture's quad (corners from frameX, frameY to x1, y1, and texture
+// coordinates), made again when what it comes of changed (a region or scale set anew, a sheet of
+// another size put in); false when the texture shows nothing.
+[[gnu::always_inline]] inline bool drawnReady(const Texture& tex, const TextureSheet& sheet) {
+    return drawnStill(tex, tex.drawn, sheet.pixelWidth(), sheet.pixelHeight()) || remakeDrawn(tex, sheet);
 }
 
 // Four vertices, in five moves: a plain copy of 80 bytes becomes a string move, slow to start.
@@ -326,9 +315,9 @@ template <bool Keep>
         drawTextureAnyhow(tex, m, alpha, rgb);
         return;
     }
-    const Texture::DrawnQuad& d = tex.drawn;
-    if (!drawnStill(tex, d, sheet->pixelWidth(), sheet->pixelHeight()) && !remakeDrawn(tex, *sheet)) [[unlikely]]
+    if (!drawnReady(tex, *sheet)) [[unlikely]]
         return;
+    const Texture::DrawnQuad& d = tex.drawn;
     if constexpr (Keep) {
         // The same matrix, quad, colour and scale make the same corners, bit for bit.
         if (version != 0 && kept->version == version && kept->made == d.made && sameBits(kept->alpha, alpha) &&
@@ -382,16 +371,16 @@ void RenderContext::startBatchWithLast(SDL_Texture* t) {
 
 void RenderContext::drawTextureAnyhow(const Texture& tex, const Matrix& m, double alpha, unsigned rgb) {
     if (!renderer_) return;
-    SheetQuad q;
-    if (!sheetQuad(tex, *tex.sheet, q)) return;
+    if (!drawnReady(tex, *tex.sheet)) return;
     SDL_Texture* t = tex.sheet->gpuTexture(renderer_);
     if (!t) return;
+    const Texture::DrawnQuad& q = tex.drawn;
     const SDL_Color c = colorOf(rgb, alpha);
     if (software_ && (m.b != 0 || m.c != 0)) {
-        pushTurned(t, q.x0, q.y0, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
+        pushTurned(t, q.frameX, q.frameY, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
         return;
     }
-    pushCell(t, q.x0, q.y0, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
+    pushCell(t, q.frameX, q.frameY, q.x1, q.y1, m, c, q.u0, q.v0, q.u1, q.v1);
     ++quads_;
 }
 

@@ -96,13 +96,6 @@ private:
     void grow(int n);
     void fillQuadPattern();  // quadIdx_ as long as verts_ needs
     int batchVertices() const { return static_cast<int>(vOut_ - verts_.data()); }
-    // A texture's quad: its logical rectangle and its place on its sheet.
-    struct SheetQuad {
-        double x0, y0, x1, y1;
-        float u0, v0, u1, v1;
-    };
-    // False when the texture shows nothing.
-    static bool sheetQuad(const Texture& tex, const TextureSheet& sheet, SheetQuad& q);
     template <bool Keep>
     void drawSheetQuad(const Texture& tex, const Matrix& m, std::uint64_t version, double alpha, unsigned rgb,
                        KeptQuad* kept);
