@@ -18,7 +18,12 @@
 // thread CPU time; the tour is run `repeats` times (a fresh game each, the same seed and taps)
 // and each figure is the median over the tours.
 //
-//   screens_frame [repeats]     (default 5)
+//   screens_frame [repeats] [--split]     (default 5 tours)
+//
+// --split also reads the clock between the update (runFrame) and the draw (render) of each
+// engine frame and shows the two apart. The read in the middle is a system call that costs the
+// frame some of its cache, so the ratios of a split run are a little higher: take them from a
+// run without it.
 #include <dlfcn.h>
 #include <time.h>
 
@@ -134,6 +139,8 @@ void replay(SDL_Renderer* r, const Capture& f) {
 // frames that save the record (a file written and synced: not drawing, so shown apart).
 struct Sums {
     double engineMs = 0, rawMs = 0, copiedMs = 0;
+    double updateMs = 0, drawMs = 0;  // the engine's time in its two halves (--split only)
+    double savingUpdateMs = 0, savingDrawMs = 0;
     long calls = 0, quads = 0;
     int frames = 0;
     double savingEngineMs = 0, savingRawMs = 0, savingCopiedMs = 0;
@@ -145,10 +152,13 @@ int gSaves = 0;
 //   valgrind --tool=callgrind --toggle-collect='*engineFrame<0>*' screens_frame 1   (0: the map)
 // or, for time, in a build with frame pointers, perf's call chains through it.
 volatile int gScreen = -1;
+bool gSplit = false;
+// With --split, the clock read between the update and the draw (else 0).
 template <int Screen>
-[[gnu::noinline]] void engineFrame(gametest::GameHarness& h, SDL_Renderer* r) {
+[[gnu::noinline]] void engineFrame(gametest::GameHarness& h, SDL_Renderer* r, double& updatedAt) {
     gScreen = Screen;  // keeps the four from being folded into one
     h.app().runFrame();
+    if (gSplit) updatedAt = cpuMs();
     h.app().render(r);
     asm volatile("" ::: "memory");  // no tail call: render stays under this frame in a profile
 }
@@ -162,10 +172,17 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
         frame.clear();
         const int saves = gSaves;
         gCapture = &frame;
+        double updatedAt = 0;
         const double t0 = cpuMs();
-        engineFrame<Screen>(h, r);
-        const double engineMs = cpuMs() - t0 - gClockMs;
+        engineFrame<Screen>(h, r, updatedAt);
+        const double t1 = cpuMs();
+        // Each interval between two reads holds the cost of one read.
+        const double engineMs = t1 - t0 - (gSplit ? 2 : 1) * gClockMs;
         s.engineMs += engineMs;
+        if (gSplit) {
+            s.updateMs += updatedAt - t0 - gClockMs;
+            s.drawMs += t1 - updatedAt - gClockMs;
+        }
         gCapture = nullptr;
         SDL_RenderFlush(r);
         double rawMs = 0, copiedMs = 0;
@@ -198,6 +215,10 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
             s.savingEngineMs += engineMs;
             s.savingRawMs += rawMs;
             s.savingCopiedMs += copiedMs;
+            if (gSplit) {
+                s.savingUpdateMs += updatedAt - t0 - gClockMs;
+                s.savingDrawMs += t1 - updatedAt - gClockMs;
+            }
         }
         if (frame.overflow || scratch.overflow) {
             std::fprintf(stderr, "screens_frame: a frame outgrew the capture arrays\n");
@@ -281,7 +302,13 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int repeats = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--split") == 0)
+            gSplit = true;
+        else
+            repeats = std::max(1, std::atoi(argv[i]));
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -307,7 +334,7 @@ int main(int argc, char** argv) {
         for (bool withSaves : {true, false}) {
             const Sums& first = tours[k].front();
             if (!withSaves && first.savingFrames == 0) continue;
-            std::vector<double> engine, raw, copy, ratio;
+            std::vector<double> engine, raw, copy, ratio, update, draw;
             for (const Sums& s : tours[k]) {
                 const int frames = withSaves ? s.frames : s.frames - s.savingFrames;
                 const double us = 1000.0 / frames;
@@ -315,6 +342,8 @@ int main(int argc, char** argv) {
                 const double w = (s.rawMs - (withSaves ? 0 : s.savingRawMs)) * us;
                 const double c = (s.copiedMs - (withSaves ? 0 : s.savingCopiedMs)) * us - w;
                 engine.push_back(e);
+                update.push_back((s.updateMs - (withSaves ? 0 : s.savingUpdateMs)) * us);
+                draw.push_back((s.drawMs - (withSaves ? 0 : s.savingDrawMs)) * us);
                 raw.push_back(w);
                 copy.push_back(c);
                 ratio.push_back((e - c) / w);
@@ -328,6 +357,10 @@ int main(int argc, char** argv) {
                         name.c_str(), first.frames - (withSaves ? 0 : first.savingFrames),
                         double(first.calls) / first.frames, double(first.quads) / first.frames, e, c, w, (e - c) / w,
                         *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+            // The draw's part holds the batches' copy; the budget is what 1.3 leaves for our work.
+            if (gSplit)
+                std::printf("%-40s update %5.2f us  draw %5.2f us (less copy %5.2f)  budget of our own at 1.3: %5.2f us\n", "",
+                            median(update), median(draw), median(draw) - c, 0.3 * w);
         }
     }
     SDL_DestroyRenderer(r);
