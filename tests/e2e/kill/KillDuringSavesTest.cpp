@@ -3,8 +3,9 @@
 // temporary files behind once the game has started again.
 //
 // The run plays level 2 from the map back to the map (tests/e2e/level2.script), which saves
-// twice: the new best score, then the unlock after the flag's walk. A first run, stopped just
-// after its first save, gives the three records a kill may leave: before, between and after.
+// twice: the new best score, then the unlock after the flag's walk. A run of the script cut
+// before it leaves the score screen gives the record between the saves, a whole run the one
+// after: with the record before, the three a kill may leave.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -72,9 +73,9 @@ std::string slurp(const fs::path& p) {
 
 class GameRun {
 public:
-    GameRun(const fs::path& dir, bool traceToPipe) {
+    GameRun(const fs::path& dir, bool traceToPipe, const std::string& script = LEVEL2_SCRIPT) {
         std::vector<std::string> a = {ZELVO_BIN,  "--headless",  "--seed",   "2",     "--assets", ZELVO_ASSETS_DIR,
-                                      "--save-dir", (dir / "save").string(), "--script", LEVEL2_SCRIPT, "--trace"};
+                                      "--save-dir", (dir / "save").string(), "--script", script, "--trace"};
         a.push_back(traceToPipe ? "-" : (dir / "trace.txt").string());
         std::vector<char*> argv;
         for (auto& s : a) argv.push_back(s.data());
@@ -153,6 +154,24 @@ void writeStart(const fs::path& dir) {
     std::ofstream(dir / "save" / kRecord) << startRecord().dump();
 }
 
+// The level-2 script up to the tap that leaves the score screen, then quit: it saves once.
+fs::path scriptToFirstSave(const fs::path& dir) {
+    std::istringstream in(slurp(LEVEL2_SCRIPT));
+    std::ofstream out(dir / "to-first-save.script");
+    for (std::string line; std::getline(in, line) && line != "tap-on nextButton";) out << line << '\n';
+    out << "quit\n";
+    return dir / "to-first-save.script";
+}
+
+// The trace lines of a run that say it saved.
+int savesIn(const std::string& trace) {
+    int n = 0;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= 5 && line.compare(line.size() - 5, 5, " save") == 0) ++n;
+    return n;
+}
+
 // What a killed run's folder holds besides the record: temporary files, by name.
 std::vector<std::string> strays(const fs::path& save) {
     std::vector<std::string> out;
@@ -164,9 +183,21 @@ std::vector<std::string> strays(const fs::path& save) {
 TEST(KillDuringSaves, TheRecordIsAlwaysTheOneBeforeOrAfterASave) {
     const fs::path dir = scratch("kill-during-saves");
 
-    // Calibration: when the two saves come, and the record between them.
+    // Calibration: the record between the saves, from a run that ends before the second. (Not
+    // by stopping a whole run when its trace says "save": a reader slowed by a loaded machine
+    // can be a whole save behind.)
     writeStart(dir);
     json afterFirst, afterSecond;
+    {
+        GameRun run(dir, false, scriptToFirstSave(dir).string());
+        ASSERT_TRUE(run.started());
+        const int st = run.wait();
+        ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the run to the first save failed";
+        ASSERT_EQ(savesIn(slurp(dir / "trace.txt")), 1) << "the cut run did not save once";
+        afterFirst = json::parse(slurp(dir / "save" / kRecord));
+    }
+    // When the two saves come in a whole run, and the record after them.
+    writeStart(dir);
     double firstMs = -1, secondMs = -1;
     {
         GameRun run(dir, true);
@@ -176,15 +207,10 @@ TEST(KillDuringSaves, TheRecordIsAlwaysTheOneBeforeOrAfterASave) {
         while (run.nextLine(line, when)) {
             if (line.size() < 5 || line.compare(line.size() - 5, 5, " save") != 0) continue;
             const double ms = std::chrono::duration<double, std::milli>(when - run.start()).count();
-            if (firstMs < 0) {
+            if (firstMs < 0)
                 firstMs = ms;
-                // The trace says "save" after the flush: stop here to keep the record between.
-                ::kill(run.pid(), SIGSTOP);
-                afterFirst = json::parse(slurp(dir / "save" / kRecord));
-                ::kill(run.pid(), SIGCONT);
-            } else {
+            else
                 secondMs = ms;
-            }
         }
         const int st = run.wait();
         ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the uninterrupted run failed";
