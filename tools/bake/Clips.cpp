@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 
 #include <zip.h>
@@ -209,7 +210,15 @@ std::vector<std::uint8_t> bundleZip(int scale, const std::vector<BundleSheet>& s
     zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &err);
     if (!mem) throw Error(std::string("bake: zip: ") + zip_error_strerror(&err));
     zip_source_keep(mem);
-    zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &err);
+    zip_t* za = nullptr;
+    {
+        // The scales are bundled on threads of their own, and libzip's open sets up two static
+        // masks on its first call without a lock: a second thread that sees one set and not the
+        // other takes the buffer for read-only and refuses to truncate it ("Read-only archive").
+        static std::mutex openLock;
+        std::lock_guard<std::mutex> hold(openLock);
+        za = zip_open_from_source(mem, ZIP_TRUNCATE, &err);
+    }
     if (!za) {
         zip_source_free(mem);
         throw Error(std::string("bake: zip: ") + zip_error_strerror(&err));
