@@ -126,7 +126,10 @@ bool linkClips(Bundle& bundle, std::map<std::string, std::shared_ptr<ClipData>, 
                                                        : bundle.clips.find(e.clip)->second;
                     }
                 }
-    for (auto& [name, c] : parsed) bundle.clips[name] = std::move(c);
+    for (auto& [name, c] : parsed) {
+        c->layOutFrames();
+        bundle.clips[name] = std::move(c);
+    }
     return true;
 }
 

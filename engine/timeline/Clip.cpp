@@ -14,25 +14,6 @@ namespace {
 // Enough for any sensible chain of frame actions; a description that jumps for ever stops here.
 constexpr int kMaxActionHops = 16;
 
-struct Pose {
-    double x, y, scaleX, scaleY, rotation, alpha, pivotX, pivotY;
-};
-
-Pose poseOf(const ElementData& e, const ElementData* to, double t, double scale) {
-    auto mix = [t](double a, double b) { return a + (b - a) * t; };
-    Pose p = to ? Pose{mix(e.x, to->x), mix(e.y, to->y), mix(e.scaleX, to->scaleX), mix(e.scaleY, to->scaleY),
-                       mix(e.rotation, to->rotation), mix(e.alpha, to->alpha), mix(e.pivotX, to->pivotX),
-                       mix(e.pivotY, to->pivotY)}
-                : Pose{e.x, e.y, e.scaleX, e.scaleY, e.rotation, e.alpha, e.pivotX, e.pivotY};
-    if (scale != 1) {
-        p.x *= scale;
-        p.y *= scale;
-        p.scaleX *= scale;
-        p.scaleY *= scale;
-    }
-    return p;
-}
-
 // Bit for bit, so that 0 and -0 still count as different values.
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -46,14 +27,21 @@ double keptAlpha(double v) {
 // Writes only what differs: a write of the transform marks the object's matrix for a new sine,
 // cosine and product (alpha and name cost a call each), and most elements stand still from one
 // frame to the next. The object ends up exactly as if every field had been written.
-void apply(DisplayObject& o, const Pose& p, const std::string& name) {
-    if (!same(o.x(), p.x) || !same(o.y(), p.y)) o.setPosition(p.x, p.y);
-    if (!same(o.scaleX(), p.scaleX)) o.setScaleX(p.scaleX);
-    if (!same(o.scaleY(), p.scaleY)) o.setScaleY(p.scaleY);
-    if (!same(o.rotation(), p.rotation)) o.setRotation(p.rotation);
-    if (!same(o.alpha(), keptAlpha(p.alpha))) o.setAlpha(p.alpha);
-    if (!same(o.pivotX(), p.pivotX) || !same(o.pivotY(), p.pivotY)) o.setPivot(p.pivotX, p.pivotY);
-    if (o.name() != name) o.setName(name);
+void apply(DisplayObject& o, const ShownElement& e, double scale) {
+    double x = e.x, y = e.y, scaleX = e.scaleX, scaleY = e.scaleY;
+    if (scale != 1) {
+        x *= scale;
+        y *= scale;
+        scaleX *= scale;
+        scaleY *= scale;
+    }
+    if (!same(o.x(), x) || !same(o.y(), y)) o.setPosition(x, y);
+    if (!same(o.scaleX(), scaleX)) o.setScaleX(scaleX);
+    if (!same(o.scaleY(), scaleY)) o.setScaleY(scaleY);
+    if (!same(o.rotation(), e.rotation)) o.setRotation(e.rotation);
+    if (!same(o.alpha(), keptAlpha(e.alpha))) o.setAlpha(e.alpha);
+    if (!same(o.pivotX(), e.pivotX) || !same(o.pivotY(), e.pivotY)) o.setPivot(e.pivotX, e.pivotY);
+    if (o.name() != e.name) o.setName(e.name);
 }
 
 }  // namespace
@@ -203,52 +191,52 @@ void Clip::startAsNested() {
     show();
 }
 
+void Clip::drop(Slot& s) {
+    if (s.obj) {
+        removeChild(s.obj.get());
+        --live_;
+    }
+    s = {};
+}
+
 void Clip::rebuild() {
-    for (auto& s : slots_) s.used = false;
+    const ClipData& d = *data_;
+    const std::uint64_t stamp = ++rebuilds_;
     order_.clear();
     const size_t f = static_cast<size_t>(frame_ - 1);
-    for (const LayerData& layer : data_->layers) {
-        int k = layer.keyAt[f];
-        if (k < 0) continue;
-        const KeyframeData& kd = layer.keyframes[static_cast<size_t>(k)];
-        const KeyframeData* next =
-            kd.tween && static_cast<size_t>(k) + 1 < layer.keyframes.size() ? &layer.keyframes[k + 1] : nullptr;
-        const double t = next ? static_cast<double>(frame_ - kd.frame) / kd.length : 0;
-        for (const ElementData& e : kd.elements) {
+    if (f + 1 < d.rows.size()) {
+        const std::uint32_t* index = d.showIndex.data();
+        for (std::uint32_t i = d.rows[f].first, end = d.rows[f + 1].first; i < end; ++i) {
+            const ShownElement& e = d.shown[index[i]];
             Slot& s = slots_[static_cast<size_t>(e.slot)];
-            if (s.used) continue;  // cannot happen with parsed data (ids are unique per keyframe)
-            if (e.textureRef) {
+            if (s.shownIn == stamp) continue;  // cannot happen with parsed data (ids are unique per keyframe)
+            if (e.texture) {
                 if (!s.image) {
-                    if (s.obj) removeChild(s.obj.get());
-                    s = {};
-                    s.image = std::make_shared<Image>(e.textureRef);
-                    s.obj = s.image;
-                } else if (s.image->texture() != e.textureRef) {
-                    s.image->setTexture(e.textureRef);
+                    drop(s);
+                    auto image = std::make_shared<Image>(e.texture);
+                    s.image = image.get();
+                    s.obj = std::move(image);
+                    ++live_;
+                } else if (s.image->texture() != e.texture) {
+                    s.image->setTexture(e.texture);
                 }
-            } else if (e.clipRef) {
-                if (!s.clip || s.clip->data_ != e.clipRef) {
-                    if (s.obj) removeChild(s.obj.get());
-                    s = {};
-                    s.clip = Clip::create(e.clipRef, clock_);
-                    s.obj = s.clip;
-                    if (playNested_) s.clip->startAsNested();
-                }
-            } else {
-                continue;  // an unlinked element draws nothing
+            } else if (!s.clip || s.clip->data_ != e.clip) {
+                drop(s);
+                auto clip = Clip::create(e.clip, clock_);
+                s.clip = clip.get();
+                s.obj = std::move(clip);
+                ++live_;
+                if (playNested_) s.clip->startAsNested();
             }
-            const ElementData* to = next && e.tweenTo >= 0 ? &next->elements[static_cast<size_t>(e.tweenTo)] : nullptr;
-            apply(*s.obj, poseOf(e, to, t, contentScale_), e.name);
-            s.used = true;
+            apply(*s.obj, e, contentScale_);
+            s.shownIn = stamp;
             order_.push_back(&s.obj);
         }
     }
     // Instances that are not on this frame go; the rest take their places in layer order.
-    for (auto& s : slots_)
-        if (!s.used && s.obj) {
-            removeChild(s.obj.get());
-            s = {};
-        }
+    if (live_ != order_.size())
+        for (auto& s : slots_)
+            if (s.obj && s.shownIn != stamp) drop(s);
     for (size_t i = 0; i < order_.size(); ++i) {
         const auto& kids = children();
         if (i >= kids.size() || kids[i] != *order_[i]) addChildAt(*order_[i], i);

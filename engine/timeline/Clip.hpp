@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,16 +69,19 @@ public:
     double contentScale() const { return contentScale_; }
 
 private:
+    // The live instances, one per (layer, element id), side by side so that a rebuild walks
+    // one array rather than following a pointer per instance.
     struct Slot {
         DisplayObjectPtr obj;
-        std::shared_ptr<Image> image;
-        std::shared_ptr<Clip> clip;
-        bool used = false;
+        Image* image = nullptr;  // obj, when it is a picture
+        Clip* clip = nullptr;    // obj, when it is a nested clip
+        std::uint64_t shownIn = 0;  // the rebuild that last put it on the frame
     };
 
     void arrive(int frame);  // the playhead arrives while playing: run actions
     void show();             // rebuild the children if the frame changed
     void rebuild();
+    void drop(Slot& s);  // takes the slot's instance off and forgets it
     void startAsNested();
     bool unknown(std::string_view what, std::string_view labelOrFrame) const;
 
@@ -90,6 +94,8 @@ private:
     bool playNested_ = false;
     double contentScale_ = 1;
     std::vector<Slot> slots_;
+    std::uint64_t rebuilds_ = 0;
+    size_t live_ = 0;  // slots holding an instance
     // Scratch for rebuild, kept for its capacity: the slots' own pointers (slots_ never grows
     // after construction), so that listing the frame's children costs no reference counting.
     std::vector<const DisplayObjectPtr*> order_;

@@ -1,6 +1,9 @@
 #include "engine/timeline/ClipData.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -240,9 +243,85 @@ const std::string& ClipData::labelAt(int frame) const {
     return *best;
 }
 
-const FrameAction* ClipData::actionAt(int frame) const {
+const FrameAction* ClipData::findAction(int frame) const {
     auto it = actions.find(frame);
     return it == actions.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool samePlace(const ShownElement& a, const ShownElement& b) {
+    return a.slot == b.slot && a.texture == b.texture && a.clip == b.clip && a.name == b.name &&
+           sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.scaleX, b.scaleX) &&
+           sameBits(a.scaleY, b.scaleY) && sameBits(a.rotation, b.rotation) && sameBits(a.alpha, b.alpha) &&
+           sameBits(a.pivotX, b.pivotX) && sameBits(a.pivotY, b.pivotY);
+}
+
+}  // namespace
+
+void ClipData::layOutFrames() {
+    rows.assign(static_cast<size_t>(frames) + 1, FrameRow{});
+    showIndex.clear();
+    shown.clear();
+    // Per layer and element of its keyframe, the index in `shown` of what the frame before
+    // showed: a frame that shows the same again shares it (an untweened keyframe, one entry).
+    std::vector<std::vector<std::uint32_t>> last(layers.size());
+    std::vector<int> lastKey(layers.size(), -1);
+    for (int frame = 1; frame <= frames; ++frame) {
+        FrameRow& row = rows[static_cast<size_t>(frame - 1)];
+        row.first = static_cast<std::uint32_t>(showIndex.size());
+        row.hasAction = actions.count(frame) != 0;
+        for (size_t li = 0; li < layers.size(); ++li) {
+            const LayerData& layer = layers[li];
+            const int k = layer.keyAt[static_cast<size_t>(frame - 1)];
+            if (k < 0) continue;
+            const KeyframeData& kd = layer.keyframes[static_cast<size_t>(k)];
+            const KeyframeData* next =
+                kd.tween && static_cast<size_t>(k) + 1 < layer.keyframes.size() ? &layer.keyframes[k + 1] : nullptr;
+            // As a tween has always been worked out, so that the values come out bit for bit.
+            const double t = next ? static_cast<double>(frame - kd.frame) / kd.length : 0;
+            auto mix = [t](double a, double b) { return a + (b - a) * t; };
+            if (lastKey[li] != k) {
+                last[li].assign(kd.elements.size(), UINT32_MAX);
+                lastKey[li] = k;
+            }
+            for (size_t ei = 0; ei < kd.elements.size(); ++ei) {
+                const ElementData& e = kd.elements[ei];
+                if (!e.textureRef && !e.clipRef) continue;  // not linked: draws nothing
+                const ElementData* to =
+                    next && e.tweenTo >= 0 ? &next->elements[static_cast<size_t>(e.tweenTo)] : nullptr;
+                ShownElement se;
+                if (to) {
+                    se.x = mix(e.x, to->x), se.y = mix(e.y, to->y);
+                    se.scaleX = mix(e.scaleX, to->scaleX), se.scaleY = mix(e.scaleY, to->scaleY);
+                    se.rotation = mix(e.rotation, to->rotation), se.alpha = mix(e.alpha, to->alpha);
+                    se.pivotX = mix(e.pivotX, to->pivotX), se.pivotY = mix(e.pivotY, to->pivotY);
+                } else {
+                    se.x = e.x, se.y = e.y, se.scaleX = e.scaleX, se.scaleY = e.scaleY;
+                    se.rotation = e.rotation, se.alpha = e.alpha, se.pivotX = e.pivotX, se.pivotY = e.pivotY;
+                }
+                if (e.textureRef) se.texture = e.textureRef;
+                else se.clip = e.clipRef;
+                se.name = e.name;
+                se.slot = e.slot;
+                std::uint32_t& i = last[li][ei];
+                if (i == UINT32_MAX || !samePlace(shown[i], se)) {
+                    i = static_cast<std::uint32_t>(shown.size());
+                    shown.push_back(std::move(se));
+                }
+                showIndex.push_back(i);
+            }
+        }
+    }
+    rows.back().first = static_cast<std::uint32_t>(showIndex.size());
+    shown.shrink_to_fit();
+    showIndex.shrink_to_fit();
 }
 
 }  // namespace engine

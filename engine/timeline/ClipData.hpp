@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,16 @@ struct FrameAction {
     int targetFrame = 0; // resolved, 1-based (0 for Stop)
 };
 
+// One element as some frame shows it: its pose with the tween already mixed in (before the
+// clip's content scale), and what its instance is. Frames holding a keyframe share one.
+struct ShownElement {
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1, pivotX = 0, pivotY = 0;
+    TexturePtr texture;  // exactly one of texture / clip is set
+    std::shared_ptr<const ClipData> clip;
+    std::string name;
+    int slot = 0;
+};
+
 // A parsed clip description (see docs/formats.md). Immutable once linked; every Clip instance
 // of the asset shares it.
 struct ClipData {
@@ -62,6 +73,19 @@ struct ClipData {
     std::vector<LayerData> layers;
     int slotCount = 0;
 
+    // The frames laid out for rebuilding a clip from one place: frame f shows, bottom layer
+    // first, shown[showIndex[i]] for i in rows[f - 1].first .. rows[f].first. Elements not
+    // linked yet are left out (they draw nothing). Made by layOutFrames() once linked; empty
+    // in a description that never was.
+    struct FrameRow {
+        std::uint32_t first = 0;
+        bool hasAction = false;
+    };
+    std::vector<FrameRow> rows;  // frames + 1 when laid out
+    std::vector<std::uint32_t> showIndex;
+    std::vector<ShownElement> shown;
+    void layOutFrames();
+
     // Parses the JSON text of clips/<name>.json. References to textures and other clips stay
     // unresolved until link(). Null with a message on error.
     static std::shared_ptr<ClipData> parse(const std::string& name, std::string_view json,
@@ -71,7 +95,15 @@ struct ClipData {
     int resolveFrame(std::string_view labelOrFrame) const;
     // The label at this frame or the nearest one before it; empty when none.
     const std::string& labelAt(int frame) const;
-    const FrameAction* actionAt(int frame) const;
+    const FrameAction* actionAt(int frame) const {
+        // Most frames have none: the row says so without a search of the map.
+        if (static_cast<unsigned>(frame - 1) < rows.size() && !rows[static_cast<size_t>(frame - 1)].hasAction)
+            return nullptr;
+        return findAction(frame);
+    }
+
+private:
+    const FrameAction* findAction(int frame) const;
 };
 
 }  // namespace engine

@@ -73,7 +73,7 @@ void addSheets(const ClipData& data, std::set<const ClipData*>& seen, std::set<c
 }  // namespace
 
 void ClipRegistry::collectSheetsInUse(std::set<const TextureSheet*>& inUse) const {
-    // The references the bundles themselves hold: their maps and their elements. Anything
+    // The references the bundles themselves hold: their maps, their elements and frames. Anything
     // beyond those is a live clip (a Clip holds its description) or a texture in use.
     std::map<const void*, long> own;
     for (const auto& [name, b] : bundles_) {
@@ -86,6 +86,10 @@ void ClipRegistry::collectSheetsInUse(std::set<const TextureSheet*>& inUse) cons
                         if (e.textureRef) ++own[e.textureRef.get()];
                         if (e.clipRef) ++own[e.clipRef.get()];
                     }
+            for (const ShownElement& e : c->shown) {
+                if (e.texture) ++own[e.texture.get()];
+                if (e.clip) ++own[e.clip.get()];
+            }
         }
     }
     std::set<const ClipData*> seen;

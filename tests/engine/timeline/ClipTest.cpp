@@ -358,6 +358,59 @@ TEST_F(ClipTest, AChildChangedByGameCodeGetsTheFramesValuesBackOnTheNextFrame) {
             }
 }
 
+// However the playhead gets to a frame (frame by frame through holds and tweens, or jumping
+// back and forth), the clip shows what one made right on that frame shows; a child that game
+// code added to the clip stays, after the frame's own.
+TEST_F(ClipTest, WhicheverWayAFrameIsReachedItShowsWhatAClipMadeThereShows) {
+    struct Case {
+        const char* clip;
+        std::vector<int> frames;
+    };
+    std::vector<int> everyFrame;
+    for (int f = 1; f <= 25; ++f) everyFrame.push_back(f);
+    const Case cases[] = {
+        {"long", everyFrame},
+        {"long", {11, 6, 1, 30, 15, 2, 21, 20}},
+        {"holder", {1, 9, 10, 19, 20, 25, 5, 20, 30, 1, 12}},
+        {"spinner", {1, 2, 3, 4, 5, 1, 3, 2}},
+    };
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (double scale : {1.0, 2.0})
+        for (const Case& k : cases) {
+            auto c = make(k.clip);
+            c->setContentScale(scale);
+            auto extra = std::make_shared<Container>();
+            extra->setName("extra");
+            c->addChild(extra);
+            for (int frame : k.frames) {
+                c->gotoAndStop(frame);
+                auto want = make(k.clip);
+                want->setContentScale(scale);
+                want->gotoAndStop(frame);
+                const std::string where = std::string(k.clip) + " frame " + std::to_string(frame) + ", scale " +
+                                          std::to_string(scale);
+                ASSERT_EQ(c->numChildren(), want->numChildren() + 1) << where;
+                EXPECT_EQ(c->childAt(c->numChildren() - 1), extra) << where;
+                for (size_t i = 0; i < want->numChildren(); ++i) {
+                    const DisplayObject& got = *c->childAt(i);
+                    const DisplayObject& ref = *want->childAt(i);
+                    EXPECT_EQ(got.name(), ref.name()) << where;
+                    for (Prop p : {Prop::X, Prop::Y, Prop::ScaleX, Prop::ScaleY, Prop::Rotation, Prop::Alpha,
+                                   Prop::PivotX, Prop::PivotY})
+                        EXPECT_EQ(bits(got.getProp(p)), bits(ref.getProp(p))) << where;
+                    auto* gi = dynamic_cast<const Image*>(&got);
+                    auto* ri = dynamic_cast<const Image*>(&ref);
+                    ASSERT_EQ(!gi, !ri) << where;
+                    if (gi) EXPECT_EQ(gi->texture(), ri->texture()) << where;
+                    auto* gc = dynamic_cast<const Clip*>(&got);
+                    auto* rc = dynamic_cast<const Clip*>(&ref);
+                    ASSERT_EQ(!gc, !rc) << where;
+                    if (gc) EXPECT_EQ(&gc->data(), &rc->data()) << where;
+                }
+            }
+        }
+}
+
 TEST_F(ClipTest, BoundsIncludeNestedClipsAtTheirCurrentFrame) {
     auto c = make("holder");
     c->setPosition(100, 50);
