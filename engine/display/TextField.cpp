@@ -230,6 +230,32 @@ void TextField::rebuild(double scale) {
     cache_ = TextBlock::textureFromBitmap(text::rasterize(lay, st), scale, std::move(cache_));
 }
 
+bool TextField::prepareGlyphs(const std::vector<std::string>& texts) {
+    const double scale = builtScale_ > 0 ? builtScale_ : TextBlock::defaultScale();
+    const text::Style st = style();
+    GlyphSheet& sheet = GlyphSheet::shared();
+    text::Layout lay;
+    std::size_t bytes = 0;
+    bool within = true;
+    for (const std::string& s : texts) {
+        text::layout(s, st, scale, lay);
+        int w = 0, h = 0;
+        text::forEachGlyphSpot(lay, st, w, h, [&](const text::GlyphSpot& spot) {
+            if (!within || sheet.find(spot)) return;
+            if (bytes >= text::kKeptGlyphBytes / 8) {
+                within = false;
+                return;
+            }
+            text::glyphAt(spot, [&](const text::GlyphPiece& p) {
+                bytes += static_cast<std::size_t>(p.width) * p.rows;
+                sheet.place(p);
+            });
+        });
+        if (!within) break;
+    }
+    return within;
+}
+
 double TextField::textWidth() {
     if (dirty_) rebuild(builtScale_ > 0 ? builtScale_ : TextBlock::defaultScale());
     return textW_;

@@ -36,6 +36,13 @@ public:
     unsigned color() const { return color_; }
     bool bold() const { return bold_; }
 
+    // Renders ahead, onto the shared glyph sheet, the glyphs these texts would draw in this field
+    // as it is styled now, at the scale it draws at (the default one before its first draw), so
+    // that showing them later renders nothing; what it shows now is left as it is. Bounded: it
+    // stops once the new glyphs' coverage reaches an eighth of what the kept glyphs may hold
+    // (then false, the rest rendered when first drawn, as without it).
+    bool prepareGlyphs(const std::vector<std::string>& texts);
+
     // Size of the laid-out text in logical units.
     double textWidth();
     double textHeight();

@@ -347,7 +347,7 @@ struct GlyphImage {
 // rendering their outlines again. Bounded: when full it starts again empty.
 class GlyphCache {
 public:
-    static constexpr std::size_t kMaxBytes = 1u << 20;
+    static constexpr std::size_t kMaxBytes = kKeptGlyphBytes;
 
     const GlyphImage* find(FT_Face face, unsigned index, int dx, int dy) {
         if (!enabled) return nullptr;
@@ -405,11 +405,14 @@ GlyphCache& glyphCache() {
     return c;
 }
 
+unsigned long rendered = 0;  // glyphs FreeType was asked to render (kept or not)
+
 // The glyph rendered with its origin (dx, dy) 64ths of a pixel right of and below a pixel
 // corner; null when FreeType cannot load or render it, or it is not grey coverage.
 const GlyphImage* glyphImage(FT_Face from, unsigned index, int dx, int dy) {
     GlyphCache& cache = glyphCache();
     if (const GlyphImage* hit = cache.find(from, index, dx, dy)) return hit;
+    ++rendered;
     GlyphImage img;
     if (FT_Load_Glyph(from, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = from->glyph;
@@ -743,6 +746,11 @@ bool digitsShapePlainly(const Style& style, double scale) {
     Digits& d = res.digits[style.direction == Direction::RightToLeft ? 1 : 0];
     if (d.state == Digits::Unknown) checkDigits(res.fonts, res.path, style.direction, d);
     return d.state == Digits::Plain;
+}
+
+unsigned long glyphsRendered() {
+    std::lock_guard lock(fontMutex());
+    return rendered;
 }
 }  // namespace detail
 

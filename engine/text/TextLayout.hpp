@@ -140,6 +140,8 @@ bool forEachGlyph(const Layout& laidOut, const Style& style, int& width, int& he
 // rasterisations; off renders every glyph afresh (a test hook: both give the same pixels).
 // Either way the kept glyphs are dropped.
 void setGlyphCacheEnabled(bool on);
+// What the kept glyphs may hold, bytes: past it they are dropped and kept anew.
+constexpr std::size_t kKeptGlyphBytes = std::size_t{1} << 20;
 
 namespace detail {
 // Texts of digits alone are laid out from kept advances where the face allows (a test hook: off,
@@ -147,6 +149,8 @@ namespace detail {
 void setDigitsFastPath(bool on);
 // Whether the style's face at that scale lays digits out from kept advances (a test hook).
 bool digitsShapePlainly(const Style& style, double scale);
+// Glyphs FreeType was asked to render so far (a test hook): a kept glyph costs none.
+unsigned long glyphsRendered();
 }  // namespace detail
 
 }  // namespace engine::text

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/audio/SoundManager.hpp"
 #include "engine/core/Log.hpp"
@@ -40,6 +42,18 @@ void fadeStep(int step) {
 }
 
 bool onMap(double level) { return objects::LevelTable::row(level) != nullptr; }
+
+// What the count shows, in order, as loopingAnim steps it to the score (at most the first
+// thousand steps), then the "0" of a result without stars.
+std::vector<std::string> countTexts(double score) {
+    std::vector<std::string> out;
+    for (double c = 0; c < score && out.size() < 1000;) {
+        c += ScoreScreen::kCountStep;
+        out.push_back(engine::formatNumber(c));
+    }
+    out.push_back("0");
+    return out;
+}
 
 // The number a text field shows, 0 for none (strtod reads "" and words as 0).
 double readNumber(const std::string& s) {
@@ -120,6 +134,14 @@ void ScoreScreen::onAddedToStage() {
                       {.ease = engine::Ease::cubicOut, .onComplete = [self] {
                            if (auto s = self.lock()) static_cast<ScoreScreen&>(*s).playScore();
                        }});
+
+    // The count's field is made now, shown when the board has landed, and the glyphs of every
+    // number it counts through are rendered now: one rendered mid-count is a hitch in its frame.
+    description = std::make_shared<engine::TextField>(0, 50, "", "", 22, kCountColor, true);
+    description->setHAlign(engine::HAlign::Center);
+    description->setTouchable(false);
+    description->setName("scoreCount");
+    description->prepareGlyphs(countTexts(score));
 }
 
 void ScoreScreen::delayedFunction() {
@@ -133,11 +155,8 @@ void ScoreScreen::playScore() {
     engine::Tween::to(nextButton_, 1.0, {{engine::Prop::Y, kButtonsEndY}});
     engine::Tween::to(replayButton_, 1.0, {{engine::Prop::Y, kButtonsEndY}});
 
-    description = std::make_shared<engine::TextField>(width(), 50, "", "", 22, kCountColor, true);
-    description->setHAlign(engine::HAlign::Center);
+    description->setBoxSize(width(), 50);
     description->setPosition(0, scoreBoard->y() - scoreBoard->height() / 2);
-    description->setTouchable(false);
-    description->setName("scoreCount");
     addChild(description);
 
     showMultiplier();

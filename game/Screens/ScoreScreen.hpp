@@ -60,7 +60,10 @@ public:
     engine::Button* nextButton() const { return nextButton_.get(); }
     engine::Button* replayButton() const { return replayButton_.get(); }
     engine::Clip* board() const { return scoreBoard.get(); }
-    engine::TextField* countLabel() const { return description.get(); }
+    // The count's field once shown (made with the overlay, shown when the board has landed).
+    engine::TextField* countLabel() const {
+        return description && description->parent() == this ? description.get() : nullptr;
+    }
     engine::Image* multiplierBadge() const { return multiplierImg_.get(); }
 
 private:

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/Container.hpp"
@@ -573,6 +575,94 @@ TEST_F(TextObjects, ACounterDrawsItsPixelsAcrossANewGlyphSheet) {
             EXPECT_TRUE(a.pixels() == b.pixels()) << "the counter draws other pixels";
         }
     }
+}
+
+// Glyphs rendered ahead for the texts a field is to show are the very glyphs it draws then: a
+// count through them renders no glyph anew and draws every pixel that a field made afresh draws
+// with its glyphs rendered there and then. A field restyled after preparing draws as one made
+// so (where the box puts the text leaves its glyphs' origins as they were).
+TEST_F(TextObjects, GlyphsPreparedAheadDrawAsRenderedWhenDrawn) {
+    std::vector<std::string> fives;
+    for (int n = 5; n <= 1200; n += 5) fives.push_back(std::to_string(n));
+    const std::vector<std::string> few = {"12", "345", "6789", "1011"};
+    struct Case {
+        const char* name;
+        double size;  // one no other case draws at, at either scale
+        bool bold;
+        bool drawnFirst;  // prepared after a first draw (at its scale), else at the default scale
+        std::vector<std::string> texts;
+        std::function<void(TextField&)> restyle;  // after preparing
+        bool rendersNone;                         // while the texts are shown
+    };
+    const std::vector<Case> cases = {
+        {"a count by fives, before a first draw", 23, true, false, fives, nullptr, true},
+        {"a count by fives, after a first draw", 25, true, true, fives, nullptr, true},
+        {"kerned ones and a point, plain", 21, false, true, {"11", "111", "7117", "4.11", "1.5"}, nullptr, true},
+        {"left-aligned after preparing", 19, true, true, few, [](TextField& f) { f.setHAlign(HAlign::Left); }, true},
+        {"bigger after preparing", 17, true, true, few, [](TextField& f) { f.setFontSize(20); }, false},
+        {"plain after preparing", 15, true, true, few, [](TextField& f) { f.setBold(false); }, false},
+    };
+    auto pixelsOf = [](const Canvas& c) {
+        const std::vector<Uint8> p = c.pixels();
+        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
+    };
+    for (double scale : {1.0, 2.0}) {
+        TextBlock::setDefaultScale(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            Canvas a(200, 60, scale), b(200, 60, scale);
+            // What each text draws with its glyphs rendered as it is drawn (none kept).
+            text::setGlyphCacheEnabled(false);
+            std::vector<std::size_t> want;
+            for (const std::string& t : c.texts) {
+                TextField fresh(60, 36, t, "Arial", c.size, 0xFFDD33, c.bold);
+                if (c.restyle) c.restyle(fresh);
+                fresh.setPosition(66, 5);
+                b.frame(fresh);
+                ASSERT_GT(b.ink().pixels, 0) << t;
+                want.push_back(pixelsOf(b));
+            }
+            text::setGlyphCacheEnabled(true);
+
+            TextField field(60, 36, "0", "Arial", c.size, 0xFFDD33, c.bold);
+            field.setPosition(66, 5);
+            if (c.drawnFirst) a.frame(field);
+            const auto before = text::detail::glyphsRendered();
+            EXPECT_TRUE(field.prepareGlyphs(c.texts));
+            EXPECT_GT(text::detail::glyphsRendered(), before) << "nothing was rendered ahead";
+            if (!c.drawnFirst) a.frame(field);
+            if (c.restyle) c.restyle(field);
+            size_t byGlyphs = 0;
+            for (size_t i = 0; i < c.texts.size(); ++i) {
+                SCOPED_TRACE(c.texts[i]);
+                const auto shown = text::detail::glyphsRendered();
+                field.setText(c.texts[i]);
+                a.frame(field);
+                if (c.rendersNone) {
+                    EXPECT_EQ(text::detail::glyphsRendered(), shown) << "rendered anew";
+                }
+                byGlyphs += field.drawsGlyphs();
+                ASSERT_EQ(pixelsOf(a), want[i]) << "the prepared text draws other pixels";
+            }
+            EXPECT_GT(byGlyphs, 0u) << "none drawn from the glyph sheet";
+        }
+    }
+}
+
+// Preparing is bounded: texts whose new glyphs would take more than its share of the kept
+// glyphs' room stop it short (false), with some of their glyphs rendered, not all.
+TEST_F(TextObjects, PreparingGlyphsStopsAtItsShareOfTheKeptGlyphs) {
+    std::vector<std::string> letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters.emplace_back(1, c);
+    for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+    TextField big(400, 200, "", "Arial", 150, 0xFFFFFF, false);
+    const auto before = text::detail::glyphsRendered();
+    EXPECT_FALSE(big.prepareGlyphs(letters));
+    const auto rendered = text::detail::glyphsRendered() - before;
+    EXPECT_GT(rendered, 0u);
+    EXPECT_LT(rendered, letters.size());
+    TextField small(100, 40, "", "Arial", 14, 0xFFFFFF, false);
+    EXPECT_TRUE(small.prepareGlyphs(letters));
 }
 
 // The glyph sheet keeps its pixels: a renderer that goes takes only its copy, and the next one

@@ -6,6 +6,8 @@
 #include "../levelmap/ProgressFixture.hpp"
 #include "engine/assets/AssetManager.hpp"
 #include "engine/display/Image.hpp"
+#include "engine/runtime/Headless.hpp"
+#include "engine/text/TextLayout.hpp"
 #include "game/Screens/MapState.hpp"
 #include "game/Screens/ScoreScreen.hpp"
 #include "game/objects/LevelTable.hpp"
@@ -42,8 +44,8 @@ struct Row {
 
 class ScoreRun {
 public:
-    ScoreRun(int level, double storedScore, double storedStars, double multiplier)
-        : h(withProgress(progressFor(level, storedScore, storedStars))) {
+    ScoreRun(int level, double storedScore, double storedStars, double multiplier, int scale = 1)
+        : h(withProgress(progressFor(level, storedScore, storedStars), scale)) {
         EXPECT_TRUE(h.bootToMainMenu());
         h.runFrames(30);
         game = enter(h, std::make_shared<FakeLevelGame>());
@@ -223,6 +225,31 @@ TEST(ScoreScreen, BuildAndOrder) {
     run.h.runFrames(200);
     ASSERT_TRUE(s->countUpDone());
     EXPECT_EQ(s->numChildren(), 6u + 3);
+}
+
+// The count's glyphs are rendered when the overlay is built, at the scale it is drawn at: drawn
+// every frame, the count-up renders none of its own (1500 counts through the kerned ones too).
+TEST(ScoreScreen, TheCountUpRendersNoGlyphAnew) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        ScoreRun run(3, 0, 0, 3, scale);
+        SDL_Renderer* r = run.h.headless().target().renderer();
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                run.h.runFrames(1);
+                run.h.app().render(r);
+            }
+        };
+        auto s = run.add(500, 3, 5);
+        frames(kDropFrames - 1);
+        ASSERT_EQ(s->countLabel(), nullptr);
+        const auto before = engine::text::detail::glyphsRendered();
+        frames(1 + static_cast<int>(s->score / 5));
+        ASSERT_TRUE(s->countUpDone());
+        EXPECT_EQ(s->countLabel()->text(), "1500");
+        EXPECT_TRUE(s->countLabel()->drawsGlyphs());
+        EXPECT_EQ(engine::text::detail::glyphsRendered(), before);
+    }
 }
 
 // The fade: 0.5, 0.3, 0.1 and 0 at 1..4 s, "Time Is Up" at 5 s, whatever happens to the overlay.
