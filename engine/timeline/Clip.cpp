@@ -14,6 +14,9 @@ namespace {
 // Enough for any sensible chain of frame actions; a description that jumps for ever stops here.
 constexpr int kMaxActionHops = 16;
 
+// Most elements have no name: for those a rebuild reads no table of names.
+const std::string kUnnamed;
+
 // Bit for bit, so that 0 and -0 still count as different values.
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -27,7 +30,7 @@ double keptAlpha(double v) {
 // Writes only what differs: a write of the transform marks the object's matrix for a new sine,
 // cosine and product (alpha and name cost a call each), and most elements stand still from one
 // frame to the next. The object ends up exactly as if every field had been written.
-void apply(DisplayObject& o, const ShownElement& e, double scale) {
+void apply(DisplayObject& o, const ShownElement& e, const std::string& name, double scale) {
     double x = e.x, y = e.y, scaleX = e.scaleX, scaleY = e.scaleY;
     if (scale != 1) {
         x *= scale;
@@ -41,7 +44,7 @@ void apply(DisplayObject& o, const ShownElement& e, double scale) {
     if (!same(o.rotation(), e.rotation)) o.setRotation(e.rotation);
     if (!same(o.alpha(), keptAlpha(e.alpha))) o.setAlpha(e.alpha);
     if (!same(o.pivotX(), e.pivotX) || !same(o.pivotY(), e.pivotY)) o.setPivot(e.pivotX, e.pivotY);
-    if (o.name() != e.name) o.setName(e.name);
+    if (o.name() != name) o.setName(name);
 }
 
 }  // namespace
@@ -228,7 +231,7 @@ void Clip::rebuild() {
                 ++live_;
                 if (playNested_) s.clip->startAsNested();
             }
-            apply(*s.obj, e, contentScale_);
+            apply(*s.obj, e, e.name ? d.names[e.name] : kUnnamed, contentScale_);
             s.shownIn = stamp;
             order_.push_back(&s.obj);
         }

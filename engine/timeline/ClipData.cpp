@@ -269,6 +269,7 @@ void ClipData::layOutFrames() {
     rows.assign(static_cast<size_t>(frames) + 1, FrameRow{});
     showIndex.clear();
     shown.clear();
+    names.assign(1, std::string());
     // Per layer and element of its keyframe, the index in `shown` of what the frame before
     // showed: a frame that shows the same again shares it (an untweened keyframe, one entry).
     std::vector<std::vector<std::uint32_t>> last(layers.size());
@@ -308,7 +309,11 @@ void ClipData::layOutFrames() {
                 }
                 if (e.textureRef) se.texture = e.textureRef;
                 else se.clip = e.clipRef;
-                se.name = e.name;
+                if (!e.name.empty()) {
+                    auto n = std::find(names.begin(), names.end(), e.name);
+                    se.name = static_cast<std::uint32_t>(n - names.begin());
+                    if (n == names.end()) names.push_back(e.name);
+                }
                 se.slot = e.slot;
                 std::uint32_t& i = last[li][ei];
                 if (i == UINT32_MAX || !samePlace(shown[i], se)) {

@@ -49,13 +49,14 @@ struct FrameAction {
 };
 
 // One element as some frame shows it: its pose with the tween already mixed in (before the
-// clip's content scale), and what its instance is. Frames holding a keyframe share one.
-struct ShownElement {
-    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1, pivotX = 0, pivotY = 0;
-    TexturePtr texture;  // exactly one of texture / clip is set
-    std::shared_ptr<const ClipData> clip;
-    std::string name;
+// clip's content scale), and what its instance is. Frames holding a keyframe share one. What a
+// rebuild reads of it fits two cache lines, the two the processor fetches together.
+struct alignas(64) ShownElement {
     int slot = 0;
+    std::uint32_t name = 0;  // in ClipData::names; 0 is the empty name
+    TexturePtr texture;      // exactly one of texture / clip is set
+    std::shared_ptr<const ClipData> clip;
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1, pivotX = 0, pivotY = 0;
 };
 
 // A parsed clip description (see docs/formats.md). Immutable once linked; every Clip instance
@@ -84,6 +85,7 @@ struct ClipData {
     std::vector<FrameRow> rows;  // frames + 1 when laid out
     std::vector<std::uint32_t> showIndex;
     std::vector<ShownElement> shown;
+    std::vector<std::string> names;  // of the shown elements, the empty one first
     void layOutFrames();
 
     // Parses the JSON text of clips/<name>.json. References to textures and other clips stay

@@ -401,11 +401,15 @@ TEST_F(ClipTest, WhicheverWayAFrameIsReachedItShowsWhatAClipMadeThereShows) {
                     auto* gi = dynamic_cast<const Image*>(&got);
                     auto* ri = dynamic_cast<const Image*>(&ref);
                     ASSERT_EQ(!gi, !ri) << where;
-                    if (gi) EXPECT_EQ(gi->texture(), ri->texture()) << where;
+                    if (gi) {
+                        EXPECT_EQ(gi->texture(), ri->texture()) << where;
+                    }
                     auto* gc = dynamic_cast<const Clip*>(&got);
                     auto* rc = dynamic_cast<const Clip*>(&ref);
                     ASSERT_EQ(!gc, !rc) << where;
-                    if (gc) EXPECT_EQ(&gc->data(), &rc->data()) << where;
+                    if (gc) {
+                        EXPECT_EQ(&gc->data(), &rc->data()) << where;
+                    }
                 }
             }
         }
