@@ -178,11 +178,10 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
         const double t1 = cpuMs();
         // Each interval between two reads holds the cost of one read.
         const double engineMs = t1 - t0 - (gSplit ? 2 : 1) * gClockMs;
+        const double updateMs = gSplit ? updatedAt - t0 - gClockMs : 0, drawMs = gSplit ? t1 - updatedAt - gClockMs : 0;
         s.engineMs += engineMs;
-        if (gSplit) {
-            s.updateMs += updatedAt - t0 - gClockMs;
-            s.drawMs += t1 - updatedAt - gClockMs;
-        }
+        s.updateMs += updateMs;
+        s.drawMs += drawMs;
         gCapture = nullptr;
         SDL_RenderFlush(r);
         double rawMs = 0, copiedMs = 0;
@@ -215,10 +214,8 @@ bool measure(gametest::GameHarness& h, SDL_Renderer* r, int frames, Sums& s) {
             s.savingEngineMs += engineMs;
             s.savingRawMs += rawMs;
             s.savingCopiedMs += copiedMs;
-            if (gSplit) {
-                s.savingUpdateMs += updatedAt - t0 - gClockMs;
-                s.savingDrawMs += t1 - updatedAt - gClockMs;
-            }
+            s.savingUpdateMs += updateMs;
+            s.savingDrawMs += drawMs;
         }
         if (frame.overflow || scratch.overflow) {
             std::fprintf(stderr, "screens_frame: a frame outgrew the capture arrays\n");

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -47,6 +49,9 @@ struct Matrix {
         return true;
     }
 };
+
+// Whether two numbers hold the very same bits: 0 and -0 differ, a NaN equals its own bits.
+inline bool sameBits(double p, double q) { return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q); }
 
 // Whether two matrices hold the very same bits (a signed zero or a NaN that differs counts):
 // the same bits give the same products.

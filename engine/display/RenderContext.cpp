@@ -30,10 +30,6 @@ namespace {
     }
     return {Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), toByte(alpha)};
 }
-
-[[gnu::always_inline]] inline bool sameBits(double p, double q) {
-    return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
-}
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer, double scaleX, double scaleY, double assetScale,
@@ -132,8 +128,7 @@ void RenderContext::switchBatch(SDL_Texture* tex, SDL_BlendMode mode) {
     const double bx0 = m.b * x0, bx1 = m.b * x1, dy0 = m.d * y0, dy1 = m.d * y1;
     auto px = [&](double ax, double cy) { return static_cast<float>((ax + cy + m.tx) * sx_); };
     auto py = [&](double bx, double dy) { return static_cast<float>((bx + dy + m.ty) * sy_); };
-    auto same = [](double p, double q) { return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q); };
-    if (same(cy0, cy1) && same(bx0, bx1)) {
+    if (sameBits(cy0, cy1) && sameBits(bx0, bx1)) {
         const float left = px(ax0, cy0), right = px(ax1, cy0), top = py(bx0, dy0), bottom = py(bx0, dy1);
         out[0] = {{left, top}, color, {u0, v0}};
         out[1] = {{right, top}, color, {u1, v0}};

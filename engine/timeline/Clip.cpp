@@ -1,7 +1,6 @@
 #include "engine/timeline/Clip.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -17,8 +16,6 @@ constexpr int kMaxActionHops = 16;
 // Most elements have no name: for those a rebuild reads no table of names.
 const std::string kUnnamed;
 
-// Bit for bit, so that 0 and -0 still count as different values.
-bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // What DisplayObject::setAlpha keeps of a value. Should the two differ, the alpha is merely
 // written every frame.
@@ -38,12 +35,12 @@ void apply(DisplayObject& o, const ShownElement& e, const std::string& name, dou
         scaleX *= scale;
         scaleY *= scale;
     }
-    if (!same(o.x(), x) || !same(o.y(), y)) o.setPosition(x, y);
-    if (!same(o.scaleX(), scaleX)) o.setScaleX(scaleX);
-    if (!same(o.scaleY(), scaleY)) o.setScaleY(scaleY);
-    if (!same(o.rotation(), e.rotation)) o.setRotation(e.rotation);
-    if (!same(o.alpha(), keptAlpha(e.alpha))) o.setAlpha(e.alpha);
-    if (!same(o.pivotX(), e.pivotX) || !same(o.pivotY(), e.pivotY)) o.setPivot(e.pivotX, e.pivotY);
+    if (!sameBits(o.x(), x) || !sameBits(o.y(), y)) o.setPosition(x, y);
+    if (!sameBits(o.scaleX(), scaleX)) o.setScaleX(scaleX);
+    if (!sameBits(o.scaleY(), scaleY)) o.setScaleY(scaleY);
+    if (!sameBits(o.rotation(), e.rotation)) o.setRotation(e.rotation);
+    if (!sameBits(o.alpha(), keptAlpha(e.alpha))) o.setAlpha(e.alpha);
+    if (!sameBits(o.pivotX(), e.pivotX) || !sameBits(o.pivotY(), e.pivotY)) o.setPivot(e.pivotX, e.pivotY);
     if (o.name() != name) o.setName(name);
 }
 

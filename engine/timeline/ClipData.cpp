@@ -1,8 +1,6 @@
 #include "engine/timeline/ClipData.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <climits>
 #include <cstdint>
 #include <charconv>
 #include <cmath>
@@ -248,13 +246,7 @@ const FrameAction* ClipData::findAction(int frame) const {
     return it == actions.end() ? nullptr : &it->second;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 namespace {
-
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 bool samePlace(const ShownElement& a, const ShownElement& b) {
     return a.slot == b.slot && a.texture == b.texture && a.clip == b.clip && a.name == b.name &&

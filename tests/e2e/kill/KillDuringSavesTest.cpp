@@ -163,12 +163,15 @@ fs::path scriptToFirstSave(const fs::path& dir) {
     return dir / "to-first-save.script";
 }
 
+// Whether a trace line says the run saved.
+bool isSave(const std::string& line) { return line.size() >= 5 && line.compare(line.size() - 5, 5, " save") == 0; }
+
 // The trace lines of a run that say it saved.
 int savesIn(const std::string& trace) {
     int n = 0;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);)
-        if (line.size() >= 5 && line.compare(line.size() - 5, 5, " save") == 0) ++n;
+        if (isSave(line)) ++n;
     return n;
 }
 
@@ -205,7 +208,7 @@ TEST(KillDuringSaves, TheRecordIsAlwaysTheOneBeforeOrAfterASave) {
         std::string line;
         Clock::time_point when;
         while (run.nextLine(line, when)) {
-            if (line.size() < 5 || line.compare(line.size() - 5, 5, " save") != 0) continue;
+            if (!isSave(line)) continue;
             const double ms = std::chrono::duration<double, std::milli>(when - run.start()).count();
             if (firstMs < 0)
                 firstMs = ms;
